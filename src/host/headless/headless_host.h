@@ -1,0 +1,56 @@
+// The headless host: the machine on a virtual clock, input from a script, PNG snapshots, a
+// trace of what the platform saw, and a recording of the sound device.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "host/headless/wav_writer.h"
+#include "machine/machine.h"
+
+struct HeadlessOptions {
+    std::string trace_path;    // empty: no trace
+    std::string snapshot_dir = ".";
+    std::string wav_path;      // empty: no recording
+    bool vga = true;           // false: the video BIOS does not answer as a VGA
+};
+
+// The script ran out while the program waited for input.
+struct ScriptEnded {};
+
+class HeadlessHost : public machine::Host {
+public:
+    HeadlessHost(std::istream& script, std::ostream& out, const HeadlessOptions& options);
+    ~HeadlessHost() override;
+
+    void wait_for_input() override;
+    void pause(uint64_t nanoseconds) override;
+    void text_output(uint8_t byte) override;
+    void trace(std::string_view event) override;
+
+    // A fault of the script or of an output file, to be reported before the run ends.
+    struct Error {
+        std::string message;
+    };
+
+private:
+    void run_line(const std::string& line);
+    void advance(uint64_t nanoseconds);
+
+    std::istream& script_;
+    std::ostream& out_;
+    HeadlessOptions options_;
+    std::ofstream trace_;
+    WavWriter wav_;
+    bool recording_ = false;
+    double pending_frames_ = 0;  // the fraction of a sample frame not yet rendered
+    int line_number_ = 0;
+};
+
+// Runs the whole program under a headless host on the machine. Prints "exit N" and returns N
+// when the program ends, prints "script ended" and returns 3 when the script runs out while the
+// program waits, and returns 2 after a message on err when the script or an output is faulty.
+int run_headless(std::istream& script, std::ostream& out, std::ostream& err, const HeadlessOptions& options);

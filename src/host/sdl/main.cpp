@@ -1,0 +1,16 @@
+// QZ#13.EXE: the magazine in a window.
+#include "control/startup.h"
+#include "host/sdl/sdl_host.h"
+
+int main(int, char**) {
+    auto& m = machine::the_machine();
+    SdlHost host;
+    host.start();
+    m.attach(&host);
+    try {
+        program_entry();
+    } catch (const machine::ProcessExit& e) {
+        m.attach(nullptr);
+        return e.code;
+    }
+}

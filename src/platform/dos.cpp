@@ -1,0 +1,88 @@
+#include "platform/dos.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "platform/input_wait.h"
+
+namespace {
+
+// DOS's file table: handles 0-4 are the standard devices, files start at 5.
+constexpr int first_file_handle = 5;
+std::vector<std::FILE*> files;
+
+std::FILE* file_of(int handle) {
+    size_t i = size_t(handle - first_file_handle);
+    return handle >= first_file_handle && i < files.size() ? files[i] : nullptr;
+}
+
+}  // namespace
+
+void dos_print(const char* text) {
+    auto& m = machine::the_machine();
+    for (const char* p = text; *p != '$'; ++p) m.print_char(uint8_t(*p));
+}
+
+int dos_open(const char* name) {
+    std::FILE* f = std::fopen(name, "rb");
+    machine::the_machine().trace(std::string("open ") + name + (f ? " ok" : " fail"));
+    if (!f) return -1;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]) {
+            files[i] = f;
+            return int(i) + first_file_handle;
+        }
+    }
+    files.push_back(f);
+    return int(files.size()) - 1 + first_file_handle;
+}
+
+void dos_close(int handle) {
+    if (std::FILE* f = file_of(handle)) {
+        std::fclose(f);
+        files[size_t(handle - first_file_handle)] = nullptr;
+    }
+}
+
+int32_t dos_read(int handle, void* buffer, uint16_t count) {
+    std::FILE* f = file_of(handle);
+    if (!f) return -1;
+    size_t n = std::fread(buffer, 1, count, f);
+    if (n < count && std::ferror(f)) return -1;
+    return int32_t(n);
+}
+
+bool dos_seek(int handle, int32_t offset, SeekFrom from) {
+    std::FILE* f = file_of(handle);
+    if (!f) return false;
+    // DOS refuses a move before the start of the file; so do we.
+    return std::fseek(f, offset, from == SeekFrom::End ? SEEK_END : SEEK_CUR) == 0;
+}
+
+void dos_resize_memory(uint16_t) {
+    // Our program's memory is the host's; there is nothing to give back.
+}
+
+void dos_exit(uint8_t code) {
+    // Files left open are closed by DOS when the process ends.
+    for (std::FILE*& f : files) {
+        if (f) std::fclose(f);
+        f = nullptr;
+    }
+    machine::the_machine().trace("exit " + std::to_string(code));
+    throw machine::ProcessExit{code};
+}
+
+uint8_t dos_read_char_no_echo() {
+    static int pending_scan = -1;
+    if (pending_scan >= 0) {
+        uint8_t scan = uint8_t(pending_scan);
+        pending_scan = -1;
+        return scan;
+    }
+    uint16_t key = wait_for_key();
+    if ((key & 0xFF) == 0) pending_scan = key >> 8;
+    return uint8_t(key & 0xFF);
+}

@@ -1,0 +1,13 @@
+// What the platform needs from the program and the host beyond the calls of DOS and the BIOS.
+#pragma once
+
+#include <chrono>
+
+// The procedure that the SVGA kit calls on Esc in its card menu, and that a wait for input
+// calls when the user closes the window. It must not return.
+using BreakHandler = void (*)();
+void set_break_handler(BreakHandler handler);
+
+// The pauses of the original were busy loops whose length depended on the processor; here
+// they take this much time on the machine's clock.
+void pause_for(std::chrono::nanoseconds duration);
