@@ -3,7 +3,11 @@
 #include <chrono>
 #include <string>
 
+#include "content/picture_viewer.h"
+#include "control/section_menu.h"
+#include "data/builtin.h"
 #include "data/setup_texts.h"
+#include "input/mouse.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/goldplay.h"
@@ -11,7 +15,7 @@
 #include "platform/svga_kit.h"
 #include "platform/system.h"
 #include "platform/vga.h"
-#include "screen/banked_screen.h"
+#include "screen/palette.h"
 
 using namespace std::chrono_literals;
 
@@ -38,6 +42,9 @@ uint16_t read_answer(char first, char last) {
 
 [[noreturn]] void exit_sequence(uint8_t code, const char* message) {
     mouse_hide_cursor();
+
+    fade_palette = menu_palette;
+    fade_out();
 
     // The music fades out while it plays on; from silence it takes a single step.
     if (master_volume == 0) master_volume = 1;
@@ -88,16 +95,13 @@ void program_entry() {
     check_vga();
     svga_choose_card();
     svga_set_mode();
-    mouse_reset();
+    init_mouse();
     select_sound_device(sound_device);
     load_module("QZ#13.MOD");
     port_out(0x21, 0x7A);  // only the timer, the cascade and IRQ 7 open
     start_music();
     music_started = true;
 
-    // Until the menu exists: a cleared screen that a left click leaves.
-    clear_screen();
-    while (!(mouse_get_state().buttons & 1)) {
-    }
-    leave_program();
+    show_opening_picture();
+    main_loop();
 }

@@ -41,5 +41,5 @@ extern const Palette menu_palette;  // the background's palette shifted right by
 
 // --- fixed ---
 extern const uint8_t font_8x16[4096];      // generated from the console font at build time
-extern const uint8_t pointer_sprite[256];  // 16 x 16 colour indexes, 0 transparent
+extern const std::array<uint8_t, 256> pointer_sprite;  // 16 x 16 colour indexes, 0 transparent
 extern char title_line[45];                // its last character is the section digit

@@ -5,6 +5,7 @@
 #include "platform/vga.h"
 
 uint8_t current_bank = 0;
+uint16_t row_length = screen_width;
 
 ScreenPos pixel_address(uint16_t x, uint16_t y) {
     uint32_t linear = uint32_t(y) * screen_width + x;

@@ -16,6 +16,10 @@ struct ScreenPos {
 // The bank last handed to the kit; only select_bank touches it.
 extern uint8_t current_bank;
 
+// Bytes per row of the mode on the screen: 640, or 320 while a 200-line picture is shown in
+// the 320 x 200 mode (the pointer draws itself to fit).
+extern uint16_t row_length;
+
 // The linear offset y * 640 + x split at bit 16. No range check.
 ScreenPos pixel_address(uint16_t x, uint16_t y);
 
