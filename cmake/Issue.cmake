@@ -1,10 +1,12 @@
-# qz13_add_issue(NAME name DIR issue_folder OUT output_folder [SEARCH folder...] [DEPENDS file...])
+# qz13_add_issue(NAME name DIR issue_folder OUT output_folder [SEARCH folder...]
+#                [DEPENDS file...] [TARGETS target...])
 #
 # Packs an issue folder and builds its programs into OUT: QZ#13.EXE (the SDL program with the
 # content store appended), QZ#13.MOD (the module the manifest names, if any) and qz13-headless.
-# SEARCH folders are looked in for sources the issue folder does not hold (generated pictures).
+# SEARCH folders are looked in for sources the issue folder does not hold (generated pictures);
+# DEPENDS are files the packing waits for, TARGETS the targets that make them.
 function(qz13_add_issue)
-  cmake_parse_arguments(ISSUE "" "NAME;DIR;OUT" "SEARCH;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ISSUE "" "NAME;DIR;OUT" "SEARCH;DEPENDS;TARGETS" ${ARGN})
   set(gen "${CMAKE_BINARY_DIR}/gen/issue-${ISSUE_NAME}")
   set(source "${gen}/issue_data.cpp")
   set(store "${gen}/store.bin")
@@ -24,6 +26,9 @@ function(qz13_add_issue)
     VERBATIM)
   add_library(qz13_issue_${ISSUE_NAME} STATIC "${source}")
   target_link_libraries(qz13_issue_${ISSUE_NAME} PUBLIC qz13_data)
+  if(ISSUE_TARGETS)
+    add_dependencies(qz13_issue_${ISSUE_NAME} ${ISSUE_TARGETS})
+  endif()
 
   add_executable(qz13_bare_${ISSUE_NAME} ${QZ13_SDL_MAIN})
   target_link_libraries(qz13_bare_${ISSUE_NAME} PRIVATE qz13_host_sdl qz13_system qz13_issue_${ISSUE_NAME})

@@ -5,9 +5,9 @@
 
 namespace fs = std::filesystem;
 
-IssueFolder::IssueFolder() {
+IssueFolder::IssueFolder(const std::string& built) {
     for (const char* name : {"QZ#13.EXE", "QZ#13.MOD", "qz13-headless"}) {
-        fs::path from = fs::path(QZ13_ISSUE_OUT) / name;
+        fs::path from = fs::path(built) / name;
         if (fs::exists(from)) fs::copy_file(from, dir_.path() / name);
     }
 }

@@ -6,10 +6,11 @@
 
 #include "support/test_support.h"
 
-// A copy of build/issue's program files in a temporary folder, so that a test may damage them.
+// A copy of a built issue's program files in a temporary folder, so that a test may damage
+// them: build/issue (issue #13) unless another is named.
 class IssueFolder {
 public:
-    IssueFolder();
+    explicit IssueFolder(const std::string& built = QZ13_ISSUE_OUT);
     std::string path() const { return dir_.path().string(); }
     std::string operator/(const std::string& name) const { return dir_ / name; }
 

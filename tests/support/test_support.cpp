@@ -5,7 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <png.h>
 #include <sys/wait.h>
+
+#include <sstream>
 
 TempDir::TempDir() {
     std::random_device rd;
@@ -70,4 +73,49 @@ void TestHost::wait_for_input() {
 void TestHost::pause(uint64_t ns) {
     paused_ns += ns;
     machine::the_machine().advance_clock(ns);
+    if (on_pause) on_pause();
+}
+
+RgbImage read_png(const std::string& path) {
+    RgbImage img;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return img;
+    img.width = int(png.width);
+    img.height = int(png.height);
+    img.pixels.resize(size_t(img.width) * img.height);
+    for (size_t i = 0; i < img.pixels.size(); ++i)
+        img.pixels[i] = uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    return img;
+}
+
+RgbImage read_ppm(const std::string& data) {
+    RgbImage img;
+    std::istringstream in(data);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> img.width >> img.height >> maxval;
+    in.get();
+    if (magic != "P6" || maxval != 255) return RgbImage{};
+    img.pixels.resize(size_t(img.width) * img.height);
+    for (uint32_t& p : img.pixels) {
+        unsigned char c[3];
+        in.read(reinterpret_cast<char*>(c), 3);
+        p = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    return img;
+}
+
+RgbImage pcxtoppm(const std::string& pcx_path) {
+    std::string data;
+    std::FILE* pipe = popen(("pcxtoppm " + shell_quote(pcx_path) + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return {};
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) data.append(buf, n);
+    pclose(pipe);
+    return read_ppm(data);
 }

@@ -37,6 +37,18 @@ CommandResult run_command(const std::string& command, const std::string& folder 
 // Quotes a word for the shell.
 std::string shell_quote(const std::string& word);
 
+// An RGB picture: from a PNG snapshot, or what pcxtoppm reads from a PCX file.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+RgbImage read_png(const std::string& path);
+RgbImage read_ppm(const std::string& data);
+// The picture as netpbm's pcxtoppm reads it.
+RgbImage pcxtoppm(const std::string& pcx_path);
+
 // A host for tests: records the trace, runs queued inputs when the program waits, and lets
 // time pass on the machine's clock. When no input is left, it throws NoMoreInput.
 class TestHost : public machine::Host {
@@ -52,6 +64,7 @@ public:
     std::vector<std::string> events;
     std::string text;
     std::deque<std::function<void()>> inputs;
+    std::function<void()> on_pause;  // runs at every pause (the fades pause after each entry)
     uint64_t paused_ns = 0;
     int waits = 0;
 };

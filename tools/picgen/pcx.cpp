@@ -45,21 +45,31 @@ std::vector<uint8_t> encode_pcx(const Picture& p, std::optional<unsigned> last_b
 
     if (last_block) {
         size_t extra = (*last_block + 4096 - (fixed + data) % 4096) % 4096;
-        // Spend one byte by writing a single pixel as a run, two by splitting a run in two.
+        // Two bytes more: a run split in two, both halves written as runs.
+        for (size_t i = 0; i < runs.size() && extra >= 2; ++i) {
+            while (runs[i].length >= 2 && extra >= 2) {
+                Run tail{runs[i].colour, 1, true};
+                runs[i].length -= 1;
+                runs[i].forced_run = true;
+                runs.insert(runs.begin() + long(i) + 1, tail);
+                extra -= 2;
+            }
+        }
+        // One byte more: a single pixel below C0h written as a run.
         for (size_t i = 0; i < runs.size() && extra > 0; ++i) {
-            if (runs[i].length == 1 && runs[i].colour < 0xC0) {
+            if (runs[i].length == 1 && runs[i].colour < 0xC0 && !runs[i].forced_run) {
                 runs[i].forced_run = true;
                 --extra;
             }
         }
-        for (size_t i = 0; i < runs.size() && extra >= 2; ++i) {
-            while (runs[i].length >= 2 && extra >= 2) {
-                Run tail = runs[i];
-                tail.length = 1;
-                tail.forced_run = true;
+        // Or a run below C0h split into a run and a single pixel.
+        for (size_t i = 0; i < runs.size() && extra > 0; ++i) {
+            if (runs[i].length >= 2 && runs[i].colour < 0xC0) {
+                Run tail{runs[i].colour, 1, false};
                 runs[i].length -= 1;
+                runs[i].forced_run = true;
                 runs.insert(runs.begin() + long(i) + 1, tail);
-                extra -= 2;
+                --extra;
             }
         }
         if (extra != 0) throw std::runtime_error("encode_pcx: cannot reach the asked last block size");

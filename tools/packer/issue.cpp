@@ -1,0 +1,168 @@
+#include "packer/issue.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "packer/manifest.h"
+#include "packer/pcx.h"
+
+namespace packer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The whole file, or the reason it cannot be read.
+std::optional<std::string> read_file(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "it is a folder";
+        return std::nullopt;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool failed = std::ferror(f);
+    const int read_errno = errno;
+    std::fclose(f);
+    if (failed) {
+        error = std::strerror(read_errno);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Reads the files a manifest names, reporting faults at the naming line.
+struct Loader {
+    const fs::path& issue_dir;
+    const std::vector<fs::path>& search;
+    const std::string& manifest;
+    Faults& faults;
+
+    struct Loaded {
+        std::string display;  // the path as messages show it
+        std::string bytes;
+    };
+
+    std::optional<Loaded> load(int line, const std::string& path) {
+        const fs::path given(path);
+        std::optional<fs::path> found;
+        std::error_code ec;
+        if (given.is_absolute()) {
+            if (fs::exists(given, ec)) found = given;
+        } else {
+            if (fs::exists(issue_dir / given, ec)) found = issue_dir / given;
+            for (size_t i = 0; !found && i < search.size(); ++i)
+                if (fs::exists(search[i] / given, ec)) found = search[i] / given;
+        }
+        if (!found) {
+            std::string where = given.is_absolute() ? "" : cat(" (looked in ", issue_dir.string());
+            if (!given.is_absolute()) {
+                for (const fs::path& s : search) where += cat(", ", s.string());
+                where += ")";
+            }
+            faults.at(manifest, line, cat("cannot find ", path, where));
+            return std::nullopt;
+        }
+        std::string error;
+        std::optional<std::string> bytes = read_file(*found, error);
+        if (!bytes) {
+            faults.at(manifest, line, cat("cannot read ", found->string(), ": ", error));
+            return std::nullopt;
+        }
+        return Loaded{found->string(), std::move(*bytes)};
+    }
+
+    std::string where(int line, const Loaded& file) const {
+        return cat(manifest, ':', line, ": ", file.display);
+    }
+
+    std::optional<std::vector<uint8_t>> picture(int line, const std::string& path, PcxUse use) {
+        std::optional<Loaded> file = load(line, path);
+        if (!file) return std::nullopt;
+        return check_pcx(std::vector<uint8_t>(file->bytes.begin(), file->bytes.end()), use,
+                         where(line, *file), faults);
+    }
+
+    std::vector<uint8_t> article(int line, const std::string& path) {
+        std::optional<Loaded> file = load(line, path);
+        if (!file) return {};
+        return load_article(file->bytes, file->display, cat(manifest, ':', line), faults);
+    }
+};
+
+}  // namespace
+
+std::optional<Issue> build_issue(const fs::path& issue_dir, const std::vector<fs::path>& search,
+                                 Faults& faults) {
+    const fs::path manifest_path = issue_dir / "manifest.txt";
+    std::string error;
+    const std::optional<std::string> text = read_file(manifest_path, error);
+    if (!text) {
+        faults.in(manifest_path.string(), cat("cannot read: ", error));
+        return std::nullopt;
+    }
+    const Manifest m = parse_manifest(*text, manifest_path.string(), faults);
+    Loader loader{issue_dir, search, m.file, faults};
+    Issue issue;
+
+    if (m.background.line != 0) {
+        if (auto pcx = loader.picture(m.background.line, m.background.path, PcxUse::Background)) {
+            issue.background = std::move(*pcx);
+            const size_t palette = issue.background.size() - 768;
+            for (size_t i = 0; i < 768; ++i) issue.palette[i] = issue.background[palette + i] >> 2;
+        }
+    }
+    std::optional<std::vector<uint8_t>> opening;
+    if (m.opening.line != 0)
+        opening = loader.picture(m.opening.line, m.opening.path, PcxUse::Picture);
+    if (m.credits.line != 0) {
+        if (auto file = loader.load(m.credits.line, m.credits.path)) {
+            if (auto box = load_credits(file->bytes, file->display, faults)) issue.credits = *box;
+        }
+    }
+    if (m.module.line != 0) {
+        if (auto file = loader.load(m.module.line, m.module.path))
+            issue.module = std::vector<uint8_t>(file->bytes.begin(), file->bytes.end());
+    }
+
+    // Every entry is checked, even in a manifest whose layout is wrong, so that one run
+    // reports all there is to fix.
+    std::array<std::array<StoreEntry, items_per_section>, section_count> entries;
+    for (size_t s = 0; s < m.sections.size(); ++s) {
+        for (size_t i = 0; i < m.sections[s].entries.size(); ++i) {
+            const Entry& e = m.sections[s].entries[i];
+            StoreEntry packed{e.kind, e.title, {}};
+            if (e.kind == EntryKind::Article) packed.content = loader.article(e.line, e.path);
+            if (e.kind == EntryKind::Picture) {
+                if (auto pcx = loader.picture(e.line, e.path, PcxUse::Picture))
+                    packed.content = std::move(*pcx);
+            }
+            if (s < entries.size() && i < entries[s].size()) entries[s][i] = std::move(packed);
+        }
+    }
+    if (!faults.empty() || !opening) return std::nullopt;
+
+    Store store = build_store(entries, *opening);
+    if (store.bytes.size() > size_t(std::numeric_limits<int32_t>::max())) {
+        faults.in(m.file, cat("the content store would be ", store.bytes.size(),
+                              " bytes; its offset must fit in 31 bits"));
+        return std::nullopt;
+    }
+    issue.table = store.table;
+    issue.store = std::move(store.bytes);
+    issue.opening_offset = store.opening_offset;
+    return issue;
+}
+
+}  // namespace packer
