@@ -22,10 +22,10 @@ namespace {
 
 constexpr uint16_t block_size = 4096;
 
-// The picture's palette: the last 768 bytes of the stream, from the last block alone or, when
-// that is shorter, joined with the end of the block before it (which still stands behind it
-// in the buffer). A stream too short to hold a palette gets black for what is missing.
-const uint8_t* recover_palette() {
+}  // namespace
+
+// The block before the last still stands in the buffer behind a shorter last block.
+const uint8_t* picture_palette() {
     if (block_length >= 768) return &text_buffer[block_length - 767];
     const uint16_t from_previous = uint16_t(768 - block_length);
     const uint16_t available = std::min(from_previous, prev_block_length);
@@ -35,6 +35,8 @@ const uint8_t* recover_palette() {
     std::memcpy(&palette_scratch[from_previous], &text_buffer[1], block_length);
     return palette_scratch;
 }
+
+namespace {
 
 void load_picture_palette(const uint8_t* palette) {
     port_out(0x3C8, 0);
@@ -72,7 +74,7 @@ void show_picture(uint32_t entry_offset) {
     clear_screen();
     unpack_item(entry_offset, picture_write_block);
 
-    load_picture_palette(recover_palette());
+    load_picture_palette(picture_palette());
     if (pcx_stream.picture_height != 0) clear_below_picture();
     screen_on();
     screen_redrawn = 1;

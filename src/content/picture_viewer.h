@@ -16,3 +16,7 @@ void show_opening_picture();
 
 // explode's write callback for pictures: keeps the block and decodes it to the screen.
 void picture_write_block(uint8_t* block, uint16_t* count);
+
+// After the last block: the stream's last 768 bytes, the picture's 8-bit palette, from the
+// last block or joined from the last two. A stream too short for one gets black for the rest.
+const uint8_t* picture_palette();
