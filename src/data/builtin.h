@@ -30,6 +30,14 @@ inline uint32_t read_le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// The unpacked size and CRC-32 of one stream of the store: the store has no checksum of its
+// own, and damage that explode cannot see must not reach the screen as if it were content.
+struct StreamCheck {
+    uint32_t offset;  // entry offset in the content store
+    uint32_t unpacked_size;
+    uint32_t crc32;
+};
+
 // --- generated from the issue (issue_data.cpp) ---
 extern const SectionTable section_table;
 extern const int32_t content_store_offset;     // minus the store's length
@@ -38,6 +46,8 @@ extern const char credits_box[20][61];         // 60 characters and a 0 byte a l
 extern const uint8_t background_pcx[];         // the whole 640 x 480 PCX file
 extern const uint32_t background_pcx_size;
 extern const Palette menu_palette;  // the background's palette shifted right by 2
+extern const StreamCheck stream_checks[];  // one per stream, in store order
+extern const uint32_t stream_check_count;
 
 // --- fixed ---
 extern const uint8_t font_8x16[4096];      // generated from the console font at build time

@@ -14,11 +14,11 @@ namespace {
 std::vector<uint8_t>& vram() { return machine::the_machine().video_memory(); }
 
 // A stream whose header says `height` lines, followed by the given pixel codes.
-std::vector<uint8_t> stream(uint16_t height, std::vector<uint8_t> codes) {
-    std::vector<uint8_t> s(128, 0);
+std::vector<uint8_t> stream(uint16_t height, const std::vector<uint8_t>& codes) {
+    std::vector<uint8_t> s(128 + codes.size(), 0);
     s[0] = 10, s[1] = 5, s[2] = 1, s[3] = 8;
     s[14] = uint8_t(height), s[15] = uint8_t(height >> 8);
-    s.insert(s.end(), codes.begin(), codes.end());
+    std::copy(codes.begin(), codes.end(), s.begin() + 128);
     return s;
 }
 

@@ -162,6 +162,7 @@ std::optional<Issue> build_issue(const fs::path& issue_dir, const std::vector<fs
     issue.table = store.table;
     issue.store = std::move(store.bytes);
     issue.opening_offset = store.opening_offset;
+    issue.checks = std::move(store.checks);
     return issue;
 }
 

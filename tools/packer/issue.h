@@ -17,6 +17,7 @@ struct Issue {
     Table table{};
     std::vector<uint8_t> store;
     uint32_t opening_offset = 0;
+    std::vector<StreamCheck> checks;
     CreditsBox credits{};
     std::vector<uint8_t> background;  // resolution fields set
     Palette palette{};                // the background's palette shifted right by 2

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <zlib.h>
+
 #include "platform/pklib.h"
 
 namespace packer {
@@ -32,6 +34,17 @@ void write_output(char* buf, unsigned int* size, void* param) {
 
 void put_le32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// Appends an entry's stream to the store; returns where it starts.
+uint32_t add_stream(Store& store, std::span<const uint8_t> content, unsigned type, uint32_t* packed_length) {
+    const uint32_t offset = uint32_t(store.bytes.size());
+    const std::vector<uint8_t> stream = implode_entry(content, type);
+    store.bytes.insert(store.bytes.end(), stream.begin(), stream.end());
+    const uint32_t crc = uint32_t(crc32(0, content.data(), uInt(content.size())));
+    store.checks.push_back({offset, uint32_t(content.size()), crc});
+    if (packed_length) *packed_length = uint32_t(stream.size());
+    return offset;
 }
 
 }  // namespace
@@ -78,10 +91,9 @@ Store build_store(
                 case EntryKind::Picture: {
                     const bool article = e.kind == EntryKind::Article;
                     item.kind = article ? Article : Picture;
-                    const std::vector<uint8_t> stream =
-                        implode_entry(e.content, article ? pk_ascii : pk_binary);
-                    put_le32(item.packed_length, uint32_t(stream.size()));
-                    store.bytes.insert(store.bytes.end(), stream.begin(), stream.end());
+                    uint32_t packed_length = 0;
+                    add_stream(store, e.content, article ? pk_ascii : pk_binary, &packed_length);
+                    put_le32(item.packed_length, packed_length);
                     break;
                 }
                 case EntryKind::Empty:
@@ -89,9 +101,7 @@ Store build_store(
             }
         }
     }
-    store.opening_offset = uint32_t(store.bytes.size());
-    const std::vector<uint8_t> stream = implode_entry(opening, pk_binary);
-    store.bytes.insert(store.bytes.end(), stream.begin(), stream.end());
+    store.opening_offset = add_stream(store, opening, pk_binary, nullptr);
     return store;
 }
 

@@ -34,6 +34,7 @@ struct Store {
     Table table{};
     std::vector<uint8_t> bytes;
     uint32_t opening_offset = 0;
+    std::vector<StreamCheck> checks;  // every stream's, the opening picture's last
 };
 
 // The streams in table order (section 0 entry 0 first), the opening picture last.
