@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +28,6 @@ void restore_terminal() {
     termios_changed = false;
 }
 
-void restore_terminal_and_die(int sig) {
-    restore_terminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
 void make_terminal_raw() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
     termios raw = saved_termios;
@@ -43,10 +36,9 @@ void make_terminal_raw() {
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
     termios_changed = true;
+    // Ctrl+C and a kill come to us as SDL's quit event, which leaves through the exit
+    // procedure; the terminal is restored when the process ends.
     std::atexit(restore_terminal);
-    std::signal(SIGINT, restore_terminal_and_die);
-    std::signal(SIGTERM, restore_terminal_and_die);
-    std::signal(SIGHUP, restore_terminal_and_die);
 }
 
 // On a machine without a sound card the audio libraries print pages of complaints while SDL
@@ -341,6 +333,8 @@ void SdlHost::wait_for_input() {
         }
         stdin_ready_.wait_for(lock, std::chrono::milliseconds(500),
                               [this] { return !stdin_keys_.empty() || !stdin_open_; });
+        lock.unlock();
+        pump_events(0);  // Ctrl+C arrives as SDL's quit event even without a window
     }
     take_stdin_keys();
 }
