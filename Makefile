@@ -1,9 +1,16 @@
 # GLIMMERWICK #13: the two commands of the README, and the helpers behind them.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Any sanitizer report fails the test that caused it.
+SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test issue clean
+.PHONY: all deps configure build run test sanitize-build fuzz bench issue clean
 
 all: build
 
@@ -20,8 +27,24 @@ build: configure
 run: build
 	cd $(BUILD)/issue && './QZ#13.EXE'
 
-test: build
+# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --label-exclude soak
+
+sanitize-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DQZ13_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt.
+bench: build
+	@cmake --build $(BUILD) --target bench
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from the built issue.
+fuzz: build
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DQZ13_FUZZ=ON -DQZ13_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qz13-fuzz-all
+	scripts/fuzz $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
 
 # Another issue, from its folder: build/issue-<folder name>/ gets its own QZ#13.EXE, QZ#13.MOD
 # and qz13-headless. It is built apart from issue #13, without the tests.
@@ -34,4 +57,4 @@ issue: deps
 	echo "issue built in $(BUILD)/issue-$$name/"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

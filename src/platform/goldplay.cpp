@@ -1,11 +1,18 @@
 #include "platform/goldplay.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "machine/machine.h"
 #include "platform/dos.h"
+#include "platform/sound_devices.h"
 #include "platform/vga.h"
 
 uint16_t sound_device = 1;
@@ -21,17 +28,111 @@ MasterVolume& MasterVolume::operator=(uint16_t value) {
 
 namespace {
 
-std::vector<uint8_t> module_data;  // the module as read from its file
-machine::TimerVector saved_vector;
-bool speaker_on = false;
+constexpr int module_channels = 4;
 
-bool stereo_device(uint16_t device) { return device >= 5; }
+// A module as libopenmpt plays it for us. Its log goes nowhere: the console is the magazine's,
+// and each module has a stream of its own so that no two threads ever write to one.
+struct Module {
+    std::ostream log{nullptr};
+    openmpt::module_ext mod;
+    openmpt::ext::interactive* interactive;
 
-// The timer interrupt: the device gets its samples at the mixing rate.
-// The module is not mixed yet: the device hears silence.
-void play_interrupt(uint8_t* out, size_t frames) {
-    std::memset(out, 0x80, frames * (stereo_device(sound_device) ? 2 : 1));
+    explicit Module(const std::vector<uint8_t>& data)
+        : mod(data, log),
+          interactive(static_cast<openmpt::ext::interactive*>(
+              mod.get_interface(openmpt::ext::interactive_id))) {}
+};
+
+// The player plays four-channel ProTracker modules: 31 samples with a tag at offset 1,080
+// (M.K., M!K!, FLT4, 4CHN, ...) or the older 15 without one. libopenmpt plays what is left of
+// a cut file; we play nothing rather than a torn tune, so the file must hold all that its
+// header promises.
+bool complete_protracker_module(const openmpt::module& mod, const std::vector<uint8_t>& data) {
+    const std::string type = mod.get_metadata("type");
+    if ((type != "mod" && type != "stk") || mod.get_num_channels() != module_channels) return false;
+    const size_t samples = type == "stk" ? 15 : 31;
+    const size_t sample_headers = 20, sample_header_size = 30;
+    size_t size = sample_headers + samples * sample_header_size + 2 + 128 + (samples == 31 ? 4 : 0);
+    if (data.size() < size) return false;
+    size += size_t(mod.get_num_patterns()) * 64 * module_channels * 4;
+    for (size_t i = 0; i < samples; ++i) {
+        const uint8_t* length = &data[sample_headers + i * sample_header_size + 22];  // in words
+        size += 2 * (size_t(length[0]) << 8 | length[1]);
+    }
+    return data.size() >= size;
 }
+
+std::shared_ptr<Module> open_module(const std::vector<uint8_t>& data) {
+    try {
+        auto module = std::make_shared<Module>(data);
+        if (!module->interactive || !complete_protracker_module(module->mod, data)) return nullptr;
+        auto& mod = module->mod;
+        mod.set_repeat_count(-1);  // the song loops for as long as the magazine is open
+        // Mixed as the period's PC mixers did: the nearest sample, no volume ramps (a note
+        // starts at its level at once, click and all), no dither, no Amiga filter.
+        mod.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+        mod.set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, 0);
+        mod.ctl_set_integer("dither", 0);
+        mod.ctl_set_boolean("render.resampler.emulate_amiga", false);
+        // libopenmpt pans a MOD's channels to 25 % and 75 %; twice the separation puts them hard
+        // left and right as on the Amiga: channels 1 and 4 left, 2 and 3 right.
+        mod.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, 200);
+        return module;
+    } catch (...) {
+        return nullptr;  // not a module libopenmpt can read: no music
+    }
+}
+
+std::shared_ptr<Module> loaded_module;
+machine::TimerVector saved_vector;
+
+// What the timer interrupt runs while the music plays. It is built on the main flow, so that
+// the interrupt itself neither allocates nor touches a file.
+class Player {
+public:
+    Player(std::shared_ptr<Module> module, uint16_t device, uint16_t divisor)
+        : module_(std::move(module)),
+          device_(device, divisor),
+          rate_(int32_t(machine::pit_frequency / (divisor ? divisor : 65536u))) {}
+
+    int channels() const { return device_.channels(); }
+
+    // The timer interrupt: the device's samples at the mixing rate.
+    void render(uint8_t* out, size_t frames) {
+        const size_t channels = size_t(device_.channels());
+        if (module_ && device_.present()) {
+            try {
+                // Every channel's own volume is scaled by the master volume: libopenmpt takes
+                // it up at the next tick and glides to it over that tick. At 0 the song plays on.
+                const double volume = std::min<uint16_t>(master_volume, 64) / 64.0;
+                for (int c = 0; c < module_channels; ++c)
+                    module_->interactive->set_channel_volume(c, volume);
+                auto& mod = module_->mod;
+                while (frames > 0) {
+                    const size_t block = std::min(frames, mix_frames);
+                    const size_t got = channels == 2
+                                           ? mod.read_interleaved_stereo(rate_, block, mix_.data())
+                                           : mod.read(rate_, block, mix_.data());
+                    if (got == 0) break;
+                    device_.play(mix_.data(), out, got * channels);
+                    out += got * channels;
+                    frames -= got;
+                }
+            } catch (...) {
+                module_.reset();  // libopenmpt gave up on the module: silence from now on
+            }
+        }
+        std::memset(out, 0x80, frames * channels);
+    }
+
+private:
+    static constexpr size_t mix_frames = 1024;
+
+    std::shared_ptr<Module> module_;
+    const SoundDevice device_;
+    const int32_t rate_;
+    std::array<int16_t, 2 * mix_frames> mix_{};
+};
 
 void program_timer(uint16_t divisor) {
     port_out(0x43, 0x36);  // channel 0, low byte then high byte, mode 3 (square wave)
@@ -48,43 +149,50 @@ void init_interrupt_controller(uint8_t icw4) {
 
 }  // namespace
 
-void select_sound_device(uint16_t device) { sound_device = device; }
+void select_sound_device(uint16_t device) {
+    sound_device = device;
+}
 
 void load_module(const char* name) {
-    module_data.clear();
+    loaded_module.reset();
     int handle = dos_open(name);
     if (handle < 0) return;
+    std::vector<uint8_t> data;
     uint8_t block[4096];
     for (;;) {
         int32_t n = dos_read(handle, block, sizeof block);
         if (n <= 0) break;
-        module_data.insert(module_data.end(), block, block + n);
+        data.insert(data.end(), block, block + n);
     }
     dos_close(handle);
+    loaded_module = open_module(data);
 }
 
 void start_music() {
     auto& m = machine::the_machine();
     saved_vector = m.timer_vector();
-    machine::TimerVector player;
-    player.owner = "player";
-    player.render = play_interrupt;
-    player.output.channels = stereo_device(sound_device) ? 2 : 1;
-    m.set_timer_vector(player);
+    // The player shares the module: it stays whole until the vector is given back, whatever
+    // free_module does meanwhile.
+    auto player = std::make_shared<Player>(loaded_module, sound_device, timer_divisor);
+    machine::TimerVector vector;
+    vector.owner = "player";
+    vector.output.channels = player->channels();
+    vector.render = [player](uint8_t* out, size_t frames) { player->render(out, frames); };
+    m.set_timer_vector(std::move(vector));
     program_timer(timer_divisor);
-    speaker_on = sound_device == 4;
     init_interrupt_controller(0x03);
 }
 
 void stop_music() {
     auto& m = machine::the_machine();
-    m.set_timer_vector(saved_vector);
+    // The swap happens under the machine's timer lock: once it returns, the player no longer
+    // runs, and the last copy of it goes with the vector.
+    m.set_timer_vector(std::move(saved_vector));
+    saved_vector = machine::TimerVector{};
     program_timer(0);
     init_interrupt_controller(0x01);
-    speaker_on = false;
 }
 
 void free_module() {
-    module_data.clear();
-    module_data.shrink_to_fit();
+    loaded_module.reset();
 }

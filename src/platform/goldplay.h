@@ -24,11 +24,13 @@ extern MasterVolume master_volume;
 // Prepares the output routine of a device (1-8).
 void select_sound_device(uint16_t device);
 
-// Reads a module file into memory. A file that is missing or cannot be read leaves the player
-// without a module; the program does not look at that.
+// Reads a module file into memory. A file that is missing, cut short or not a four-channel
+// ProTracker module leaves the player without a module, and the music silent; the program
+// does not look at that.
 void load_module(const char* name);
 
-// Takes the timer interrupt and the interrupt controller and starts playing in the background.
+// Takes the timer interrupt and the interrupt controller and starts playing in the background,
+// on the selected device at the rate of timer_divisor.
 void start_music();
 
 // Gives the timer (back at divisor 0, 18.2 Hz) and the interrupt controller back.

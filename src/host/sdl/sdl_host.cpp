@@ -174,7 +174,10 @@ void SdlHost::open_audio() {
     want.callback = audio_callback;
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audio_spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    if (!audio_) return;
+    // Room for a whole callback's worth of the fastest mixing rate, in stereo.
+    audio_render_.resize(size_t(audio_spec_.samples) * 2 * 41144 / size_t(audio_spec_.freq) * 2 + 4096);
+    SDL_PauseAudioDevice(audio_, 0);
 }
 
 void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
@@ -202,13 +205,13 @@ void SdlHost::fill_audio(Uint8* stream, int len) {
         }
     }
     const int out_frame = SDL_AUDIO_BITSIZE(audio_spec_.format) / 8 * audio_spec_.channels;
-    std::vector<uint8_t> buffer;
+    // The buffer lives with the host: the audio thread allocates nothing once it runs.
+    const size_t most_frames = audio_render_.size() / 2;
     while (SDL_AudioStreamAvailable(audio_stream_) < len) {
         const int missing = (len - SDL_AudioStreamAvailable(audio_stream_)) / out_frame + 1;
-        const size_t frames = size_t(double(missing) * rate / audio_spec_.freq) + 16;
-        buffer.resize(frames * size_t(channels));
-        m.render_sound(buffer.data(), frames);
-        SDL_AudioStreamPut(audio_stream_, buffer.data(), int(buffer.size()));
+        const size_t frames = std::min(size_t(double(missing) * rate / audio_spec_.freq) + 16, most_frames);
+        m.render_sound(audio_render_.data(), frames);
+        SDL_AudioStreamPut(audio_stream_, audio_render_.data(), int(frames * size_t(channels)));
     }
     SDL_AudioStreamGet(audio_stream_, stream, len);
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "machine/display.h"
 #include "machine/machine.h"
@@ -61,6 +62,7 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     SDL_AudioSpec audio_spec_{};
     SDL_AudioStream* audio_stream_ = nullptr;  // only touched in the audio callback
+    std::vector<uint8_t> audio_render_;        // the device's samples on their way to the card
     uint32_t stream_rate_ = 0;
     int stream_channels_ = 0;
 
