@@ -1,7 +1,9 @@
 // The benchmark table: where the magazine stands against what a user would pick instead, each
 // pair measured side by side in one run. Run from the build folder (make bench does).
-#include <MagickWand/MagickWand.h>
-#include <libdynamite.h>
+#include <wand/MagickWand.h>
+extern "C" {
+#include <libdynamite.h>  // a C header without the guards for C++
+}
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -181,7 +183,7 @@ void click_to_picture_and_decoder() {
     captured.clear();
     unpack_item(largest.offset, capture_block);
     const std::vector<uint8_t> pcx = captured;
-    InitializeMagickWand();
+    MagickWandGenesis();
 
     const double ours_click = median_seconds(15, [&] {
         m.set_mode(machine::VideoMode::Svga640x480);
@@ -206,7 +208,7 @@ void click_to_picture_and_decoder() {
     });
     rows.push_back({"decode_pcx_block, largest picture in 4,096-byte blocks", ms(ours_decode),
                     "ImageMagick reading the same PCX", ms(magick), ours_decode / magick, ""});
-    TerminateMagickWand();
+    MagickWandTerminus();
 }
 
 struct DynamiteInput {
@@ -296,7 +298,7 @@ void player_against_libopenmpt() {
         for (int s = 0; s < 10; ++s) mod.read_interleaved_stereo(int32_t(rate), rate, pcm.data());
     }) / 10;
     rows.push_back({"Player: CPU per second of music, 41,144 Hz stereo", ms(ours),
-                    "libopenmpt's own render, same rate", ms(theirs), ours / theirs, ""});
+                    "libopenmpt's own render (its defaults), same rate", ms(theirs), ours / theirs, ""});
 }
 
 // CPU time (user + system) of a process so far, in seconds.

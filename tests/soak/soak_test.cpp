@@ -37,14 +37,14 @@ std::string random_clicks(int count, uint32_t seed) {
     return s.str();
 }
 
-struct Run {
+struct Measured {
     int exit_code = -1;
     long peak_kb = 0;
 };
 
 // Runs the runner on a script and reads its peak memory from the kernel.
-Run run_measured(const IssueFolder& issue, const std::string& script_name) {
-    Run result;
+Measured run_measured(const IssueFolder& issue, const std::string& script_name) {
+    Measured result;
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(issue.path().c_str()) != 0) _exit(127);
@@ -71,8 +71,8 @@ TEST(Soak, AHundredThousandRandomCommandsLeaveMemoryWhereTheFirstThousandPutIt) 
     write_bytes(issue / "first.txt", std::vector<uint8_t>(all.begin(), all.begin() + long(cut)));
     write_bytes(issue / "all.txt", std::vector<uint8_t>(all.begin(), all.end()));
 
-    const Run first = run_measured(issue, "first.txt");
-    const Run whole = run_measured(issue, "all.txt");
+    const Measured first = run_measured(issue, "first.txt");
+    const Measured whole = run_measured(issue, "all.txt");
     // Both end when their script does, while the program waits for the next click.
     EXPECT_EQ(first.exit_code, 3);
     EXPECT_EQ(whole.exit_code, 3);
