@@ -10,7 +10,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test sanitize-build fuzz bench issue clean
+.PHONY: all deps configure build run test sanitize-build fuzz bench screenshots issue clean
 
 all: build
 
@@ -45,6 +45,10 @@ fuzz: build
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DQZ13_FUZZ=ON -DQZ13_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qz13-fuzz-all
 	scripts/fuzz $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
+
+# The README's pictures, taken by the headless runner in issue #13.
+screenshots: build
+	cd $(BUILD)/issue && ./qz13-headless --snapshots $(CURDIR)/docs/screenshots $(CURDIR)/docs/screenshots.script
 
 # Another issue, from its folder: build/issue-<folder name>/ gets its own QZ#13.EXE, QZ#13.MOD
 # and qz13-headless. It is built apart from issue #13, without the tests.

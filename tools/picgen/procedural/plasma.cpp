@@ -1,0 +1,34 @@
+// The demo-scene plasma: a sum of sines indexing a palette made to be cycled.
+#include <cmath>
+
+#include "procedural/common.h"
+#include "procedural/pictures.h"
+
+namespace proc {
+
+Picture make_plasma() {
+    const int w = 320, h = 200;
+    Picture pic(w, h);
+    // One full turn of the palette passes through every hue band and back, so cycling it
+    // (as the effect does at run time) never jumps.
+    ramp(pic, 0, 255,
+         {{0.000, rgb8(16, 0, 48)},    {0.125, rgb8(110, 0, 140)},  {0.250, rgb8(235, 30, 120)},
+          {0.375, rgb8(255, 140, 30)}, {0.500, rgb8(255, 245, 170)}, {0.625, rgb8(60, 210, 170)},
+          {0.750, rgb8(10, 110, 190)}, {0.875, rgb8(20, 30, 110)},  {1.000, rgb8(16, 0, 48)}});
+    vga_snap(pic);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The pixels are taller than wide on the screen; 1.2 keeps the blobs round.
+            double fx = x, fy = y * 1.2;
+            double v = std::sin(fx * 0.045 + 1.3) + std::sin((fx * 0.6 + fy * 0.8) * 0.037) +
+                       std::sin(std::hypot(fx - 230, fy - 60) * 0.058) +
+                       std::sin(std::hypot(fx - 70, fy - 190) * 0.043 + std::sin(fy * 0.021) * 2.0) +
+                       std::sin(fy * 0.052 + std::sin(fx * 0.018) * 2.4);
+            // v lies in -5..5; three palette turns over the range.
+            double t = (v + 5) / 10 * 3.0;
+            pic.at(x, y) = uint8_t(int(std::floor(t * 256)) & 255);
+        }
+    return pic;
+}
+
+}  // namespace proc
