@@ -40,7 +40,7 @@ void load_article(uint32_t entry_offset) {
 
 void append_text(uint8_t* block, uint16_t* count) {
     const uint16_t n = std::min<uint16_t>(*count, uint16_t(max_text_length - text_length));
-    std::memcpy(&text_buffer[text_length + 1], block, n);
+    if (n > 0) std::memcpy(&text_buffer[text_length + 1], block, n);
     text_length = uint16_t(text_length + n);
     text_buffer[text_length + 1] = end_of_text;
 }

@@ -58,7 +58,7 @@ void clear_below_picture() {
 
 void picture_write_block(uint8_t* block, uint16_t* count) {
     const uint16_t n = std::min(*count, block_size);
-    std::memcpy(&text_buffer[1], block, n);
+    if (n > 0) std::memcpy(&text_buffer[1], block, n);
     prev_block_length = block_length;
     block_length = n;
     decode_pcx_block(&text_buffer[1], n);

@@ -65,10 +65,12 @@ TEST(AppendText, ClosesTheTextWithDollarAfterEveryBlock) {
 }
 
 TEST(AppendText, CutsTextPastTheBuffersRoomAndStillClosesIt) {
-    load_text(std::string(70000, 'x'));
-    EXPECT_EQ(text_length, 63998);
-    EXPECT_EQ(text_buffer[63998], 'x');
-    EXPECT_EQ(text_buffer[63999], '$');
+    for (size_t size : {63998, 63999, 70000}) {
+        load_text(std::string(size, 'x'));
+        EXPECT_EQ(text_length, 63998);
+        EXPECT_EQ(text_buffer[63998], 'x');
+        EXPECT_EQ(text_buffer[63999], '$');
+    }
 }
 
 TEST(PaginateArticle, BreaksAfterEveryTwentiethLine) {
@@ -102,6 +104,9 @@ TEST(PaginateArticle, BreaksAfterEveryTwentiethLine) {
 
 TEST(PaginateArticle, RecordsFiftyPagesAtMost) {
     load_text(lines(999));
+    paginate_article();
+    EXPECT_EQ(last_page, 49);
+    load_text(lines(1000));  // its 50th break would start a 51st page
     paginate_article();
     EXPECT_EQ(last_page, 49);
     load_text(lines(1500));
