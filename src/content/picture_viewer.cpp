@@ -86,12 +86,7 @@ void show_picture(uint32_t entry_offset) {
     row_length = screen_width;
     screen_off();
     init_mouse();
-    draw_background();
-    draw_title_line();
-    draw_menu_items();
-    screen_on();
-    fade_palette = menu_palette;
-    fade_in();
+    show_menu_screen();
 }
 
 void show_opening_picture() { show_picture(opening_picture_offset); }

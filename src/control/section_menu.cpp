@@ -85,6 +85,10 @@ void redraw_menu_screen() {
     fade_palette = menu_palette;
     fade_out();
     screen_off();
+    show_menu_screen();
+}
+
+void show_menu_screen() {
     draw_background();
     draw_title_line();
     draw_menu_items();

@@ -13,6 +13,10 @@ extern uint16_t current_section;
 // Fades out, draws the menu of current_section with the display off, fades in.
 void redraw_menu_screen();
 
+// The second half of redraw_menu_screen, which the picture viewer ends with too: the menu
+// drawn while the display is off and the palette black, the display on, the fade-in.
+void show_menu_screen();
+
 // The title line with the section's digit, at column 32 of row 5.
 void draw_title_line();
 
