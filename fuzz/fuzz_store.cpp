@@ -2,8 +2,8 @@
 // first stream an article and then a picture, and every way out must be the orderly one.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "content/article_reader.h"
 #include "content/content_store.h"
@@ -19,9 +19,10 @@ namespace {
 // from the end of the file starts with the input.
 void write_program_file(const uint8_t* data, size_t size) {
     const size_t store_length = size_t(-int64_t(content_store_offset));
-    std::vector<char> file(std::max(size, store_length), 0);
-    std::copy(data, data + size, file.begin());
-    std::ofstream("QZ#13.EXE", std::ios::binary | std::ios::trunc).write(file.data(), std::streamsize(file.size()));
+    std::ofstream("QZ#13.EXE", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    // The zeros cost nothing to write this way: the file system keeps them as a hole.
+    if (size < store_length) std::filesystem::resize_file("QZ#13.EXE", store_length);
 }
 
 template <typename Unpack>
