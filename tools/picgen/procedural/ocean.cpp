@@ -205,8 +205,8 @@ Picture make_ocean() {
             Col body = mix(rgb8(6, 24, 40), rgb8(20, 110, 100), crest * crest * (0.4 + 0.6 * back));
             Col c = mix(body, refl * 0.85f, fres);
             // The sun's highlight.
-            double spec = std::pow(std::max(0.0, dot(norm(r), sun)), 300);
-            c += rgb8(255, 230, 180) * float(spec * 6);
+            double specular = std::pow(std::max(0.0, dot(norm(r), sun)), 300);
+            c += rgb8(255, 230, 180) * float(specular * 6);
             // Foam on the highest crests and in streaks down their backs.
             double foam = smoothstep(0.52, 0.72, crest) * smoothstep(0.1, 0.6, n.fbm(px * 0.4, pz * 0.4, 4) + 0.15);
             foam *= clamp01(1.6 - hit / 250);

@@ -86,10 +86,10 @@ Picture make_ripples() {
                     nz /= nl;
                     double hx = lx, hy = ly, hz = lz + 1;
                     double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-                    double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 90);
+                    double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 90);
                     double fres = 0.04 + 0.5 * std::pow(1 - nz, 2) * 8;
                     c = mix(c, rgb8(200, 230, 255), std::min(0.5, fres));
-                    c += rgb8(255, 250, 235) * float(spec * 1.6);
+                    c += rgb8(255, 250, 235) * float(specular * 1.6);
                     sum += c;
                 }
             img.at(x, y) = sum * (1.0f / (ss * ss));

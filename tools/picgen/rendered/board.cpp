@@ -267,8 +267,8 @@ Image render_board(const Board& b, const Camera& cam, const BoardLight& light,
         double occl = sample(ao, p.x, p.z);
         double diff = std::max(0.0, dot(n, L)) * shadow;
         V3 hv = normalize(L - r.d);
-        double spec = shine * std::pow(std::max(0.0, dot(n, hv)), 60) * shadow;
-        V3 c = albedo * (light.colour * diff + light.ambient * (occl * (0.55 + 0.45 * n.y))) + light.colour * spec;
+        double specular = shine * std::pow(std::max(0.0, dot(n, hv)), 60) * shadow;
+        V3 c = albedo * (light.colour * diff + light.ambient * (occl * (0.55 + 0.45 * n.y))) + light.colour * specular;
         return c;
     }, aa_threshold);
 }

@@ -85,8 +85,8 @@ void draw_chrome(Image& img, const LogoText& t, const ChromeStyle& s) {
                 double v = (sy - top) / (bottom - top);
                 V3 c = s.env(clamp01(v * 0.96 + 0.02 + n.y * s.bend));
                 c = c * (0.75 + 0.35 * dot(n, s.light));
-                double spec = std::pow(std::max(0.0, dot(reflect(V3(0, 0, -1), n), s.light)), s.spec_power);
-                c += V3(1, 1, 1) * (spec * s.spec);
+                double specular = std::pow(std::max(0.0, dot(reflect(V3(0, 0, -1), n), s.light)), s.spec_power);
+                c += V3(1, 1, 1) * (specular * s.specular);
                 if (in < 0.9) c = c * s.rim;
                 col += vclamp(c) * 0.25;
             }

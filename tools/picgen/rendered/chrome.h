@@ -13,7 +13,7 @@ struct ChromeStyle {
     double bevel = 3;                             // bevel width in pixels
     double bend = 0.22;                           // how much the bevel normal shifts the reflection
     V3 light = normalize(V3(-0.6, -0.7, 0.5));    // key light (y down, z towards the viewer)
-    double spec = 0.5, spec_power = 12;
+    double specular = 0.5, spec_power = 12;
     double rim = 0.7;                             // darkening of the outermost pixel ring
     // Extrusion: depth in steps of (ex, ey) pixels, and the side colour from shade 0..1 and depth 0..1.
     int extrude = 0;

@@ -285,9 +285,9 @@ V3 shade(const Ray& r, int depth, double turn) {
     V3 lk = normalize(kKey - p), lr = normalize(kRim - p);
     double rim = std::max(0.0, dot(n, lr));
     V3 c = base * (kKeyCol * (key * 0.95) + kRimCol * (rim * 0.25) + rgb(40, 44, 64) * 0.6);
-    double spec = std::pow(std::max(0.0, dot(reflect(r.d, n), lk)), 80) * (key > 0 ? key / std::max(1e-6, dot(n, lk)) : 0);
+    double specular = std::pow(std::max(0.0, dot(reflect(r.d, n), lk)), 80) * (key > 0 ? key / std::max(1e-6, dot(n, lk)) : 0);
     double spec2 = std::pow(std::max(0.0, dot(reflect(r.d, n), lr)), 40);
-    c += (kKeyCol * spec * 1.2 + kRimCol * spec2 * 0.5) * shine;
+    c += (kKeyCol * specular * 1.2 + kRimCol * spec2 * 0.5) * shine;
     if (depth < 3 && mirror > 0) {
         double f = mirror + (1 - mirror) * std::pow(1 - std::max(0.0, -dot(r.d, n)), 5) * 0.6;
         c = c * (1 - f) + shade({p + n * 0.002, reflect(r.d, n)}, depth + 1, turn) * f;

@@ -119,8 +119,8 @@ V3 shade_station(V3 p, V3 view) {
             break;
     }
     V3 c = albedo * (V3(1, 1, 1) * (lit * 1.05) + V3(0.55, 0.7, 1.0) * earth + V3(0.03, 0.03, 0.04));
-    double spec = std::pow(std::max(0.0, dot(reflect(view, n), kSun)), power) * (lit > 0 ? 1 : 0);
-    return c + V3(1, 0.97, 0.9) * (spec * spec_k) + glow_col;
+    double specular = std::pow(std::max(0.0, dot(reflect(view, n), kSun)), power) * (lit > 0 ? 1 : 0);
+    return c + V3(1, 0.97, 0.9) * (specular * spec_k) + glow_col;
 }
 
 V3 earth_colour(V3 n, V3 view) {

@@ -158,19 +158,19 @@ V3 shade(const Ray& r, int depth, double turn) {
             // Light lost along the way through the glass.
             c = c * V3(std::exp(-b.absorb.x * h.t * 4), std::exp(-b.absorb.y * h.t * 4), std::exp(-b.absorb.z * h.t * 4));
         }
-        double spec = std::pow(std::max(0.0, dot(reflect(r.d, nn), l)), 300);
-        return c + kLightCol * (spec * 2.5 * (inside ? 0 : 1));
+        double specular = std::pow(std::max(0.0, dot(reflect(r.d, nn), l)), 300);
+        return c + kLightCol * (specular * 2.5 * (inside ? 0 : 1));
     }
     double lit = light_seen(p, n, turn);
     double diff = std::max(0.0, dot(n, l)) * lit;
-    double spec = std::pow(std::max(0.0, dot(reflect(r.d, n), l)), b.mirror > 0.5 ? 200 : 60) * lit;
+    double specular = std::pow(std::max(0.0, dot(reflect(r.d, n), l)), b.mirror > 0.5 ? 200 : 60) * lit;
     V3 c = b.colour * (kLightCol * (diff * 0.8) + rgb(150, 170, 210) * (0.3 * (0.6 + 0.4 * n.y)));
     if (b.mirror > 0 && depth < 5) {
         double f = b.mirror + (1 - b.mirror) * std::pow(1 - std::max(0.0, -dot(r.d, n)), 5);
         V3 refl = shade({p, reflect(r.d, n)}, depth + 1, turn) * b.colour;
         c = c * (1 - f) + refl * f;
     }
-    return c + kLightCol * (spec * (b.mirror > 0.5 ? 1.5 : 0.6));
+    return c + kLightCol * (specular * (b.mirror > 0.5 ? 1.5 : 0.6));
 }
 
 Picture make_balls() {
