@@ -400,6 +400,7 @@ void peak_memory_of_a_whole_run() {
 
 int main() {
     std::printf("GLIMMERWICK #13 benchmarks (medians; ratio = ours / theirs, lower is better)\n\n");
+    std::fflush(stdout);  // the children started below must not print it again
     startup_to_opening_picture();
     click_to_picture_and_decoder();
     explode_against_libdynamite();
