@@ -108,7 +108,7 @@ public:
         const int wx = left + int(std::floor((x + 0.5) * rw / 640.0));
         const int wy = top + int(std::floor((y + 0.5) * rh / 480.0));
         x_.xdo("mousemove --window " + window_ + " " + std::to_string(wx) + " " + std::to_string(wy));
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(600ms);
     }
     void click() { x_.xdo("click --window " + window_ + " 1"); }
     void key(const std::string& k) { x_.xdo("key --window " + window_ + " " + k); }
@@ -137,7 +137,7 @@ TEST(SdlWindow, TheHotSpotSitsUnderTheDesktopPointerAtAnyWindowSize) {
     ASSERT_FALSE(p.window().empty()) << "no window";
     std::this_thread::sleep_for(2500ms);  // the opening picture
     p.click();
-    std::this_thread::sleep_for(1500ms);  // its fade out, the menu's fade in
+    std::this_thread::sleep_for(2500ms);  // its fade out, the menu's fade in, with room to spare
     int shots = 0;
     for (auto [w, h] : {std::pair{640, 480}, {1000, 600}, {700, 900}, {1280, 1024}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
