@@ -66,7 +66,7 @@ void HeadlessHost::advance(uint64_t ns) {
     m.advance_clock(ns);
     if (!recording_) return;
     // The device plays only while the player owns the timer.
-    if (m.timer_vector().owner == "system") {
+    if (!m.sound_playing()) {
         pending_frames_ = 0;
         return;
     }

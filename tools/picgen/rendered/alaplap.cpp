@@ -207,18 +207,7 @@ Picture make_mainboard() {
     light.dir = normalize(V3(-1, 1.6, 1));
     light.colour = rgb(255, 244, 226);
     light.ambient = rgb(78, 84, 104);
-    Image img = render_board(b, cam, light, [&](const Ray& r) {
-        double t = hit_plane_y(r, 0);
-        if (t < 0) return rgb(10, 10, 14);
-        V3 p = r.o + r.d * t;
-        V3 desk = mix(rgb(36, 38, 48), rgb(54, 56, 68), 0.5 + 0.5 * fbm2(p.x * 0.12, p.z * 0.12, 3, 401));
-        return desk * (light.colour * light.dir.y + light.ambient * 0.9);
-    });
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            double d = hyp((x - W / 2.0) / W, (y - H / 2.0) / H);
-            img.at(x, y) = img.at(x, y) * (1.08 - 0.45 * d * d);
-        }
+    Image img = photograph_board(b, cam, light, {rgb(36, 38, 48), rgb(54, 56, 68), 0.12, 401}, 0.45);
     Quant q;
     q.dither = Dither::Floyd;
     q.strength = 0.7;

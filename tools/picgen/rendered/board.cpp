@@ -273,4 +273,22 @@ Image render_board(const Board& b, const Camera& cam, const BoardLight& light,
     }, aa_threshold);
 }
 
+Image photograph_board(const Board& b, const Camera& cam, const BoardLight& light, const Desk& desk,
+                       double vignette) {
+    Image img = render_board(b, cam, light, [&](const Ray& r) {
+        // Beyond the grid the desk goes on.
+        double t = hit_plane_y(r, 0);
+        if (t < 0) return rgb(10, 10, 14);
+        V3 p = r.o + r.d * t;
+        V3 surface = mix(desk.dark, desk.light, 0.5 + 0.5 * fbm2(p.x * desk.scale, p.z * desk.scale, 3, desk.seed));
+        return surface * (light.colour * light.dir.y + light.ambient * 0.9);
+    });
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            double d = hyp((x - img.w / 2.0) / img.w, (y - img.h / 2.0) / img.h);
+            img.at(x, y) = img.at(x, y) * (1.08 - vignette * d * d);
+        }
+    return img;
+}
+
 }  // namespace rnd

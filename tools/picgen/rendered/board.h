@@ -64,4 +64,16 @@ struct BoardLight {
 Image render_board(const Board& b, const Camera& cam, const BoardLight& light,
                    const std::function<V3(const Ray&)>& background, double aa_threshold = 0.06);
 
+// The desk a board lies on: two colours mixed by noise of this scale and seed.
+struct Desk {
+    V3 dark, light;
+    double scale;
+    int seed;
+};
+
+// The board on its desk, lit as inside the grid, darkened towards the corners by `vignette`
+// as a lamp-lit photograph would be.
+Image photograph_board(const Board& b, const Camera& cam, const BoardLight& light, const Desk& desk,
+                       double vignette);
+
 }  // namespace rnd

@@ -187,20 +187,7 @@ Picture make_card() {
     light.dir = normalize(V3(-1, 1.7, 1));
     light.colour = rgb(255, 246, 230);
     light.ambient = rgb(80, 86, 104);
-    Image img = render_board(b, cam, light, [&](const Ray& r) {
-        // Beyond the grid the desk goes on, lit as inside it.
-        double t = hit_plane_y(r, 0);
-        if (t < 0) return rgb(10, 10, 14);
-        V3 p = r.o + r.d * t;
-        V3 desk = mix(rgb(34, 36, 46), rgb(50, 52, 64), 0.5 + 0.5 * fbm2(p.x * 0.15, p.z * 0.15, 3, 301));
-        return desk * (light.colour * light.dir.y + light.ambient * 0.9);
-    });
-    // A little vignette, as a lamp-lit photograph would have.
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            double d = hyp((x - W / 2.0) / W, (y - H / 2.0) / H);
-            img.at(x, y) = img.at(x, y) * (1.08 - 0.5 * d * d);
-        }
+    Image img = photograph_board(b, cam, light, {rgb(34, 36, 46), rgb(50, 52, 64), 0.15, 301}, 0.5);
     Quant q;
     q.dither = Dither::Floyd;
     q.strength = 0.7;
