@@ -7,6 +7,7 @@
 // calls when the user closes the window. It must not return.
 using BreakHandler = void (*)();
 void set_break_handler(BreakHandler handler);
+BreakHandler break_handler();  // the one set last; none at start
 
 // The pauses of the original were busy loops whose length depended on the processor; here
 // they take this much time on the machine's clock.

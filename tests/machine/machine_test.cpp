@@ -7,7 +7,8 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/mouse_driver.h"
-#include "platform/vga.h"
+#include "platform/ports.h"
+#include "platform/video_window.h"
 #include "support/test_support.h"
 
 using machine::the_machine;
