@@ -23,7 +23,7 @@
 #include "packer/source.h"
 #include "packer/store.h"
 #include "packer/text.h"
-#include "platform/pklib.h"
+#include "pklib/pklib.h"
 
 namespace {
 

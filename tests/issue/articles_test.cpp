@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 
 TEST(IssueArticles, EveryLineFitsTheScreenAndNoArticleComesNearTheLimits) {
     int articles = 0, ending_in_eof = 0;
-    for (const auto& e : fs::recursive_directory_iterator(fs::path(QZ13_SOURCE_DIR) / "issue/articles")) {
+    for (const auto& e :
+         fs::recursive_directory_iterator(fs::path(QZ13_SOURCE_DIR) / "issue/articles")) {
         if (!e.is_regular_file()) continue;
         ++articles;
         std::ifstream in(e.path(), std::ios::binary);
