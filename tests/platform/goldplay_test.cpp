@@ -399,7 +399,7 @@ TEST_F(Player, AMissingCutOrDamagedFileIsSilenceAndNothingElse) {
 
 TEST_F(Player, PlaysTheIssuesModule) {
     const std::string issue_module = QZ13_BINARY_DIR "/gen/issue13/music/qz13.mod";
-    if (!std::filesystem::exists(issue_module)) GTEST_SKIP() << "the module generator has not run";
+    ASSERT_TRUE(std::filesystem::exists(issue_module)) << "no module at " << issue_module;
     play(read_bytes(issue_module), 6, 29);
     Heard h = listen(10.0);
     EXPECT_GT(h.swing(0), 16);
