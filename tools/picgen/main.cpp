@@ -8,6 +8,7 @@
 
 #include "pcx.h"
 #include "picture.h"
+#include "pictures/pictures.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -16,8 +17,33 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     std::set<std::string> only(argv + 2, argv + argc);
-    std::vector<PictureRecipe> recipes;
-    add_rendered_pictures(recipes);
+    using namespace picgen;
+    // Each picture's file, its maker and, for some, the size of the file's last 4,096-byte
+    // block: those test the viewer's joining of a palette split over two blocks.
+    std::vector<PictureRecipe> recipes = {
+        {"background.pcx", make_background, {}},
+        {"opening.pcx", make_opening, {}},
+        {"uveggolyok.pcx", make_uveggolyok, {}},
+        {"sakktabla.pcx", make_sakktabla, {}},
+        {"bolygo.pcx", make_bolygo, {}},
+        {"urallomas.pcx", make_urallomas, 60u},
+        {"svga-kartya.pcx", make_svga_kartya, {}},
+        {"alaplap.pcx", make_alaplap, {}},
+        {"tracker.pcx", make_tracker, {}},
+        {"parti-logo.pcx", make_parti_logo, {}},
+        {"lovag.pcx", make_lovag, {}},
+        {"labirintus.pcx", make_labirintus, {}},
+        {"autoverseny.pcx", make_autoverseny, {}},
+        {"urcsata.pcx", make_urcsata, {}},
+        {"macska.pcx", make_macska, 25u},
+        {"programozo.pcx", make_programozo, {}},
+        {"vilagitotorony.pcx", make_vilagitotorony, {}},
+        {"modemezes.pcx", make_modemezes, {}},
+        {"kapu.pcx", make_kapu, {}},
+        {"varos.pcx", make_varos, {}},
+        {"kalandjatek.pcx", make_kalandjatek, {}},
+        {"szerkesztoseg.pcx", make_szerkesztoseg, {}},
+    };
     add_procedural_pictures(recipes);
     try {
         for (const PictureRecipe& r : recipes) {

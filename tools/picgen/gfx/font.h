@@ -1,0 +1,22 @@
+// The 5 x 7 bitmap font (ASCII and the Hungarian accented letters) for captions, screens and
+// labels inside the pictures.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gfx/image.h"
+
+namespace picgen {
+
+// y is the top of the capitals; accents of capitals go 2 rows above, descenders 2 below.
+// advance is the cell width in font pixels (6 suits the 5-wide glyphs; bold widens by one).
+int draw_text(Image& img, int x, int y, const std::string& utf8, V3 c, int scale = 1,
+              int advance = 6, bool bold = false);
+int text_width(const std::string& utf8, int scale = 1, int advance = 6);
+// The glyph as 11 rows of 5 bits (bit 4 = leftmost): 2 accent rows, 7 body rows, 2 descender rows.
+std::array<uint8_t, 11> glyph_rows(char32_t c);
+std::u32string utf32(const std::string& utf8);
+
+}  // namespace picgen
