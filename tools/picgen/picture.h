@@ -32,6 +32,3 @@ struct PictureRecipe {
     std::function<Picture()> make;
     std::optional<unsigned> last_block;
 };
-
-// Each group of pictures adds its recipes here.
-void add_procedural_pictures(std::vector<PictureRecipe>& out);

@@ -195,7 +195,7 @@ Image render_board(const Board& b, const Camera& cam, const BoardLight& light,
     const V3 L = normalize(light.dir);
     // Shadows swept from the light's side: each cell inherits the shadow height of the cell
     // towards the light, lowered by the light's slope.
-    std::vector<double> lit(size_t(nx) * nz, 1.0);
+    Field lit(nx, nz, 1.0);
     {
         double horiz = hyp(L.x, L.z);
         double drop = b.cell * std::sqrt(2.0) * L.y / horiz;
@@ -205,15 +205,16 @@ Image render_board(const Board& b, const Camera& cam, const BoardLight& light,
                 double hh = b.h[b.idx(i, k)];
                 double up = (i > 0 && k + 1 < nz) ? sh[b.idx(i - 1, k + 1)] - drop : -1e9;
                 sh[b.idx(i, k)] = std::max(hh, up);
-                lit[b.idx(i, k)] = clamp01((hh - up) / 0.25 + 1);
+                lit.v[b.idx(i, k)] = clamp01((hh - up) / 0.25 + 1);
             }
-        blur(lit, nx, nz, 1);
+        blur(lit, 1);
     }
     // Contact darkening: how far a cell lies below its surroundings.
-    std::vector<double> ao(b.h.begin(), b.h.end());
-    blur(ao, nx, nz, std::max(1, int(1.2 / b.cell)));
-    for (size_t i = 0; i < ao.size(); ++i)
-        ao[i] = clamp01(1 - std::max(0.0, ao[i] - b.h[i]) * 0.45);
+    Field ao(nx, nz);
+    ao.v.assign(b.h.begin(), b.h.end());
+    blur(ao, std::max(1, int(1.2 / b.cell)));
+    for (size_t i = 0; i < ao.v.size(); ++i)
+        ao.v[i] = clamp01(1 - std::max(0.0, ao.v[i] - b.h[i]) * 0.45);
     // Coarse maxima let rays skip open air quickly.
     const int blk = 8;
     const int bnx = (nx + blk - 1) / blk, bnz = (nz + blk - 1) / blk;
@@ -236,7 +237,8 @@ Image render_board(const Board& b, const Camera& cam, const BoardLight& light,
                 }
     const double top = b.max_height() + 0.05;
     const double xa = b.x0, xb = b.x0 + nx * b.cell, za = b.z0, zb = b.z0 + nz * b.cell;
-    auto sample = [&](const std::vector<double>& m, double x, double z) {
+    auto sample = [&](const Field& f, double x, double z) {
+        const std::vector<double>& m = f.v;
         double fx = std::clamp((x - b.x0) / b.cell - 0.5, 0.0, nx - 1.001),
                fz = std::clamp((z - b.z0) / b.cell - 0.5, 0.0, nz - 1.001);
         int i = int(fx), k = int(fz);

@@ -34,20 +34,20 @@ void draw_chrome(Image& img, const LogoText& t, const ChromeStyle& s) {
         for (int k = 1; k <= s.extrude; ++k) d = std::min(d, field(x - k * s.ex, y - k * s.ey));
         return d;
     };
-    std::vector<double> shadow(size_t(fw) * fh), halo(size_t(fw) * fh);
+    Field shadow(fw, fh), halo(fw, fh);
     for (int y = 0; y < fh; ++y)
         for (int x = 0; x < fw; ++x) {
             double px = x0 + x + 0.5, py = y0 + y + 0.5;
-            shadow[size_t(y) * fw + x] = clamp01(0.5 - solid(px - s.shadow_dx, py - s.shadow_dy));
-            halo[size_t(y) * fw + x] = std::max(0.0, field(px, py));
+            shadow.at(x, y) = clamp01(0.5 - solid(px - s.shadow_dx, py - s.shadow_dy));
+            halo.at(x, y) = std::max(0.0, field(px, py));
         }
-    blur(shadow, fw, fh, s.shadow_blur);
+    blur(shadow, s.shadow_blur);
     for (int y = 0; y < fh; ++y)
         for (int x = 0; x < fw; ++x) {
             V3& p = img.at(x0 + x, y0 + y);
-            double d = halo[size_t(y) * fw + x];
+            double d = halo.at(x, y);
             if (d > 0) p += s.glow_colour * std::exp(-d / s.glow_radius);
-            p = p * (1 - s.shadow_strength * shadow[size_t(y) * fw + x]);
+            p = p * (1 - s.shadow_strength * shadow.at(x, y));
         }
 
     // Extruded side: the nearest layer behind the face that covers the pixel gives its colour.

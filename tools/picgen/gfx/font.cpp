@@ -1,5 +1,9 @@
 #include "gfx/font.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace picgen {
 
 // Body rows are 7 (capital height), lower case uses rows 2-6, descenders two more.
@@ -220,6 +224,62 @@ int draw_text(Image& img, int x, int y, const std::string& utf8, V3 c, int scale
 
 int text_width(const std::string& utf8, int scale, int advance) {
     return int(utf32(utf8).size()) * advance * scale - (advance - 5) * scale;
+}
+
+Field text_field(const std::string& utf8, double scale, int pad, double weight) {
+    const std::u32string text = utf32(utf8);
+    const int mw = std::max(1, int(text.size()) * 6 - 1), mh = 11;
+    std::vector<uint8_t> ink(size_t(mw) * mh, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::array<uint8_t, 11> g = glyph_rows(text[i]);
+        for (int r = 0; r < mh; ++r)
+            for (int col = 0; col < 5; ++col)
+                if (g[size_t(r)] >> (4 - col) & 1) ink[size_t(r) * mw + i * 6 + size_t(col)] = 1;
+    }
+    auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < mw && y < mh && ink[size_t(y) * mw + size_t(x)];
+    };
+    // The font pixels become pen strokes: each ink pixel joins its ink neighbours with a
+    // round-capped segment, diagonals only where no corner already joins them. That turns
+    // the 5 x 7 grid into smooth letters of any weight.
+    struct Seg {
+        double x0, y0, x1, y1;
+    };
+    std::vector<std::vector<Seg>> cells(size_t(mw) * mh);
+    for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x) {
+            if (!at(x, y)) continue;
+            auto& list = cells[size_t(y) * mw + size_t(x)];
+            list.push_back({double(x), double(y), double(x), double(y)});
+            if (at(x + 1, y)) list.push_back({double(x), double(y), x + 1.0, double(y)});
+            if (at(x, y + 1)) list.push_back({double(x), double(y), double(x), y + 1.0});
+            if (at(x + 1, y + 1) && !at(x + 1, y) && !at(x, y + 1))
+                list.push_back({double(x), double(y), x + 1.0, y + 1.0});
+            if (at(x - 1, y + 1) && !at(x - 1, y) && !at(x, y + 1))
+                list.push_back({double(x), double(y), x - 1.0, y + 1.0});
+        }
+    Field f(int(std::ceil(mw * scale)) + 2 * pad, int(std::ceil(mh * scale)) + 2 * pad);
+    const double edge = 0.5 / scale;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            double fx = (x - pad + 0.5) / scale - 0.5, fy = (y - pad + 0.5) / scale - 0.5;
+            int cx = int(std::lround(fx)), cy = int(std::lround(fy));
+            double best = 1e9;
+            for (int yy = cy - 2; yy <= cy + 1; ++yy)
+                for (int xx = cx - 2; xx <= cx + 2; ++xx) {
+                    if (xx < 0 || yy < 0 || xx >= mw || yy >= mh) continue;
+                    for (const Seg& s : cells[size_t(yy) * mw + size_t(xx)]) {
+                        double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len2 = dx * dx + dy * dy;
+                        double t =
+                            len2 > 0
+                                ? std::clamp(((fx - s.x0) * dx + (fy - s.y0) * dy) / len2, 0.0, 1.0)
+                                : 0.0;
+                        best = std::min(best, std::hypot(fx - s.x0 - dx * t, fy - s.y0 - dy * t));
+                    }
+                }
+            f.at(x, y) = clamp01((weight - best) / (2 * edge) + 0.5);
+        }
+    return f;
 }
 
 }  // namespace picgen

@@ -18,5 +18,9 @@ int text_width(const std::string& utf8, int scale = 1, int advance = 6);
 // The glyph as 11 rows of 5 bits (bit 4 = leftmost): 2 accent rows, 7 body rows, 2 descender rows.
 std::array<uint8_t, 11> glyph_rows(char32_t c);
 std::u32string utf32(const std::string& utf8);
+// The text scaled up smoothly as pen strokes: coverage 0..1, `scale` pixels per font pixel,
+// `pad` empty pixels around, `weight` the pen radius in font pixels (0.5 is regular). Row
+// pad + 2 * scale is the top of the capitals, as the two accent rows come first.
+Field text_field(const std::string& utf8, double scale, int pad = 0, double weight = 0.5);
 
 }  // namespace picgen

@@ -13,6 +13,16 @@ V3 Image::sample(double x, double y) const {
     return mix(mix(at(ix, iy), at(ix1, iy), fx), mix(at(ix, iy1), at(ix1, iy1), fx), fy);
 }
 
+double Field::sample_wrap(double x, double y) const {
+    double fx0 = std::floor(x), fy0 = std::floor(y);
+    int x0 = int(fx0) % w, y0 = int(fy0) % h;
+    if (x0 < 0) x0 += w;
+    if (y0 < 0) y0 += h;
+    int x1 = (x0 + 1) % w, y1 = (y0 + 1) % h;
+    double fx = x - fx0, fy = y - fy0;
+    return lerp(lerp(at(x0, y0), at(x1, y0), fx), lerp(at(x0, y1), at(x1, y1), fx), fy);
+}
+
 V3 dither_ramp(const std::vector<V3>& colours, double t, int x, int y) {
     double f = clamp01(t) * double(colours.size() - 1);
     int i = int(f);
@@ -145,6 +155,15 @@ void draw_line(Image& img, double x0, double y0, double x1, double y1, double wi
                  c, alpha, aa);
 }
 
+void add_line(Image& img, double x0, double y0, double x1, double y1, double width, V3 c) {
+    double dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy);
+    if (l < 1e-9) return;
+    double nx = -dy / l * width / 2, ny = dx / l * width / 2;
+    raster_polygon(img.w, img.h,
+                   {{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}},
+                   true, [&](int x, int y, double cov) { img.at(x, y) += c * cov; });
+}
+
 void pixel_line(Image& img, int x0, int y0, int x1, int y1, V3 c) {
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
@@ -188,23 +207,23 @@ void box_pass(double* data, int n, int stride, int r, std::vector<double>& tmp) 
 }
 }  // namespace
 
-void blur(std::vector<double>& f, int w, int h, int radius) {
+void blur(Field& f, int radius) {
     if (radius <= 0) return;
     std::vector<double> tmp;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) box_pass(&f[size_t(y) * w], w, 1, radius, tmp);
-        for (int x = 0; x < w; ++x) box_pass(&f[size_t(x)], h, w, radius, tmp);
+        for (int y = 0; y < f.h; ++y) box_pass(&f.at(0, y), f.w, 1, radius, tmp);
+        for (int x = 0; x < f.w; ++x) box_pass(&f.at(x, 0), f.h, f.w, radius, tmp);
     }
 }
 
 void blur(Image& img, int radius) {
-    std::vector<double> ch(img.px.size());
+    Field ch(img.w, img.h);
     for (int c = 0; c < 3; ++c) {
-        for (size_t i = 0; i < ch.size(); ++i)
-            ch[i] = c == 0 ? img.px[i].x : c == 1 ? img.px[i].y : img.px[i].z;
-        blur(ch, img.w, img.h, radius);
-        for (size_t i = 0; i < ch.size(); ++i)
-            (c == 0 ? img.px[i].x : c == 1 ? img.px[i].y : img.px[i].z) = ch[i];
+        for (size_t i = 0; i < ch.v.size(); ++i)
+            ch.v[i] = c == 0 ? img.px[i].x : c == 1 ? img.px[i].y : img.px[i].z;
+        blur(ch, radius);
+        for (size_t i = 0; i < ch.v.size(); ++i)
+            (c == 0 ? img.px[i].x : c == 1 ? img.px[i].y : img.px[i].z) = ch.v[i];
     }
 }
 

@@ -34,6 +34,18 @@ struct Image {
     V3 sample(double x, double y) const;
 };
 
+// A single-channel field (heights, densities, masks, shadows), laid out as an Image.
+struct Field {
+    int w = 0, h = 0;
+    std::vector<double> v;
+    Field(int width, int height, double fill = 0)
+        : w(width), h(height), v(size_t(width) * height, fill) {}
+    double& at(int x, int y) { return v[size_t(y) * w + x]; }
+    double at(int x, int y) const { return v[size_t(y) * w + x]; }
+    // Bilinear sample of the field tiled in both directions.
+    double sample_wrap(double x, double y) const;
+};
+
 // 4 x 4 Bayer threshold in [0, 1).
 inline double bayer4(int x, int y) {
     static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -63,12 +75,14 @@ void fill_ellipse(Image& img, double cx, double cy, double rx, double ry, V3 c, 
 // A straight stroke of the given width with square ends.
 void draw_line(Image& img, double x0, double y0, double x1, double y1, double width, V3 c,
                double alpha = 1, bool aa = true);
+// The same stroke added to what is there (light trails, glints).
+void add_line(Image& img, double x0, double y0, double x1, double y1, double width, V3 c);
 // One-pixel line without anti-aliasing (Bresenham).
 void pixel_line(Image& img, int x0, int y0, int x1, int y1, V3 c);
 // Additive soft light: c * strength * (1 - d/r)^power inside radius r.
 void glow(Image& img, double cx, double cy, double r, V3 c, double strength = 1, double power = 2);
 // Separable box blur, repeated three times (close to a Gaussian).
-void blur(std::vector<double>& field, int w, int h, int radius);
+void blur(Field& f, int radius);
 void blur(Image& img, int radius);
 // Renders with one sample per pixel centre, then four sub-samples (sample index 0-3) where
 // the pixel differs from a neighbour by more than threshold: anti-aliasing at a fraction of

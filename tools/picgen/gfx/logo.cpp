@@ -226,14 +226,4 @@ LogoText logo_text(const std::string& utf8, double x, double y, double unit, dou
     return t;
 }
 
-std::vector<double> logo_field(const LogoText& t, int w, int h, double limit) {
-    std::vector<double> f(size_t(w) * h, limit);
-    int x0 = std::max(0, int(t.x0 - limit)), x1 = std::min(w - 1, int(t.x1 + limit));
-    int y0 = std::max(0, int(t.y0 - limit)), y1 = std::min(h - 1, int(t.y1 + limit));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            f[size_t(y) * w + x] = std::min(limit, t.sdf(x + 0.5, y + 0.5));
-    return f;
-}
-
 }  // namespace picgen

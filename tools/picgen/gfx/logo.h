@@ -32,7 +32,5 @@ LogoText logo_text(const std::string& utf8, double x, double y, double unit, dou
                    double gap = 1.1, double slant = 0);
 double logo_text_width(const std::string& utf8, double unit, double stroke = 0.55,
                        double gap = 1.1);
-// Signed distance field of a logo over a w x h grid (values clamped to +-limit for speed).
-std::vector<double> logo_field(const LogoText& t, int w, int h, double limit = 40);
 
 }  // namespace picgen

@@ -122,4 +122,20 @@ inline V3 ramp(const std::vector<V3>& stops, double t) {
     return mix(stops[i], stops[i + 1], f - double(i));
 }
 
+// A colour stop at position t along a ramp.
+struct Stop {
+    double t;
+    V3 c;
+};
+// Colour at t along stops sorted by t; the end colours hold beyond them.
+inline V3 ramp(const std::vector<Stop>& stops, double t) {
+    if (t <= stops.front().t) return stops.front().c;
+    for (size_t i = 1; i < stops.size(); ++i)
+        if (t <= stops[i].t) {
+            double f = (t - stops[i - 1].t) / std::max(1e-9, stops[i].t - stops[i - 1].t);
+            return mix(stops[i - 1].c, stops[i].c, f);
+        }
+    return stops.back().c;
+}
+
 }  // namespace picgen

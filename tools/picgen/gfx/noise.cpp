@@ -67,14 +67,17 @@ inline double grad3(uint32_t h, double x, double y, double z) {
 }
 }  // namespace
 
-double noise2(double x, double y, uint32_t seed) {
+double noise2(double x, double y, uint32_t seed, int period) {
     int ix = int(std::floor(x)), iy = int(std::floor(y));
     double fx = x - ix, fy = y - iy;
     double u = fade(fx), v = fade(fy);
-    double a = grad2(hash3(ix, iy, 0, seed), fx, fy);
-    double b = grad2(hash3(ix + 1, iy, 0, seed), fx - 1, fy);
-    double c = grad2(hash3(ix, iy + 1, 0, seed), fx, fy - 1);
-    double d = grad2(hash3(ix + 1, iy + 1, 0, seed), fx - 1, fy - 1);
+    // A period folds the lattice so that its gradients repeat.
+    auto cell = [&](int i) { return period > 0 ? ((i % period) + period) % period : i; };
+    int x0 = cell(ix), x1 = cell(ix + 1), y0 = cell(iy), y1 = cell(iy + 1);
+    double a = grad2(hash3(x0, y0, 0, seed), fx, fy);
+    double b = grad2(hash3(x1, y0, 0, seed), fx - 1, fy);
+    double c = grad2(hash3(x0, y1, 0, seed), fx, fy - 1);
+    double d = grad2(hash3(x1, y1, 0, seed), fx - 1, fy - 1);
     return 1.4 * lerp(lerp(a, b, u), lerp(c, d, u), v);
 }
 

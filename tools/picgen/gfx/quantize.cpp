@@ -7,7 +7,7 @@ namespace picgen {
 
 namespace {
 
-struct Col {
+struct Bin {
     double r, g, b, n;
 };
 constexpr double kWr = 3, kWg = 4, kWb = 2;  // rough perceptual weights
@@ -17,7 +17,7 @@ inline double cdist(double r0, double g0, double b0, double r1, double g1, doubl
     return kWr * dr * dr + kWg * dg * dg + kWb * db * db;
 }
 
-std::vector<std::array<double, 3>> median_cut(const std::vector<Col>& cols, int want) {
+std::vector<std::array<double, 3>> median_cut(const std::vector<Bin>& cols, int want) {
     struct Box {
         std::vector<int> idx;
         double err;
@@ -26,7 +26,7 @@ std::vector<std::array<double, 3>> median_cut(const std::vector<Col>& cols, int 
     auto measure = [&](Box& b) {
         double n = 0, s[3] = {0, 0, 0}, ss[3] = {0, 0, 0};
         for (int i : b.idx) {
-            const Col& c = cols[size_t(i)];
+            const Bin& c = cols[size_t(i)];
             double v[3] = {c.r, c.g, c.b};
             n += c.n;
             for (int k = 0; k < 3; ++k) {
@@ -61,7 +61,7 @@ std::vector<std::array<double, 3>> median_cut(const std::vector<Col>& cols, int 
         Box& b = boxes[size_t(pick)];
         int ax = b.axis;
         auto key = [&](int i) {
-            const Col& c = cols[size_t(i)];
+            const Bin& c = cols[size_t(i)];
             return ax == 0 ? c.r : ax == 1 ? c.g : c.b;
         };
         std::sort(b.idx.begin(), b.idx.end(),
@@ -86,7 +86,7 @@ std::vector<std::array<double, 3>> median_cut(const std::vector<Col>& cols, int 
     for (const Box& b : boxes) {
         double n = 0, s[3] = {0, 0, 0};
         for (int i : b.idx) {
-            const Col& c = cols[size_t(i)];
+            const Bin& c = cols[size_t(i)];
             n += c.n;
             s[0] += c.r * c.n;
             s[1] += c.g * c.n;
@@ -95,12 +95,6 @@ std::vector<std::array<double, 3>> median_cut(const std::vector<Col>& cols, int 
         out.push_back({s[0] / n, s[1] / n, s[2] / n});
     }
     return out;
-}
-
-// The VGA DAC takes 6 bits: keep what the program will show (value >> 2), widened back to 8.
-inline int dac6(double v) {
-    int six = std::clamp(int(std::lround(v * 63.0 / 255.0)), 0, 63);
-    return six << 2 | six >> 4;
 }
 
 }  // namespace
@@ -124,7 +118,7 @@ Picture quantize(const Image& img, const Quant& q) {
         fixed_of[uint32_t(f.second[0] << 16 | f.second[1] << 8 | f.second[2])] = f.first;
     }
     std::vector<int> free_slots;
-    for (int i = 0; i < q.colours; ++i)
+    for (int i = 0; i < 256; ++i)
         if (!used[size_t(i)]) free_slots.push_back(i);
 
     // Few colours: keep them exactly, no dithering needed.
@@ -155,19 +149,21 @@ Picture quantize(const Image& img, const Quant& q) {
     }
 
     // Histogram on 6 bits per channel, each bin keeping the mean of its colours.
-    std::vector<Col> bins(1 << 18, Col{0, 0, 0, 0});
+    std::vector<Bin> bins(1 << 18, Bin{0, 0, 0, 0});
     for (size_t i = 0; i < n; ++i) {
         uint32_t c = rgb8[i];
         int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
-        Col& bin = bins[size_t((r >> 2) << 12 | (g >> 2) << 6 | (b >> 2))];
+        Bin& bin = bins[size_t((r >> 2) << 12 | (g >> 2) << 6 | (b >> 2))];
         bin.r += r;
         bin.g += g;
         bin.b += b;
         bin.n += 1;
     }
-    std::vector<Col> cols;
-    for (const Col& b : bins)
-        if (b.n > 0) cols.push_back({b.r / b.n, b.g / b.n, b.b / b.n, b.n});
+    std::vector<Bin> cols;
+    for (const Bin& b : bins)
+        if (b.n > 0)
+            cols.push_back({b.r / b.n, b.g / b.n, b.b / b.n,
+                            q.detail > 0 ? std::pow(b.n, 1 - q.detail) : b.n});
 
     std::vector<std::array<double, 3>> centres = median_cut(cols, int(free_slots.size()));
     // k-means: fixed entries attract colours but do not move.
@@ -183,7 +179,7 @@ Picture quantize(const Image& img, const Quant& q) {
     }
     for (int iter = 0; iter < 6; ++iter) {
         std::vector<std::array<double, 4>> acc(all.size(), {0, 0, 0, 0});
-        for (const Col& c : cols) {
+        for (const Bin& c : cols) {
             size_t best = 0;
             double bd = 1e30;
             for (size_t k = 0; k < all.size(); ++k) {
@@ -246,7 +242,7 @@ Picture quantize(const Image& img, const Quant& q) {
             for (int k = 0; k < w; ++k) {
                 int x = ltr ? k : w - 1 - k;
                 size_t i = size_t(y) * w + x;
-                double s = q.strength * (q.dither_mask ? double((*q.dither_mask)[i]) : 1.0);
+                const double s = q.strength;
                 uint32_t c = rgb8[i];
                 double want[3] = {double(c >> 16), double((c >> 8) & 255), double(c & 255)};
                 double v[3];
@@ -272,9 +268,7 @@ Picture quantize(const Image& img, const Quant& q) {
                 size_t i = size_t(y) * w + x;
                 uint32_t c = rgb8[i];
                 double off = 0;
-                if (q.dither == Dither::Ordered)
-                    off = (bayer4(x, y) - 0.5) * 24 * q.strength *
-                          (q.dither_mask ? double((*q.dither_mask)[i]) : 1.0);
+                if (q.dither == Dither::Ordered) off = (bayer4(x, y) - 0.5) * 24 * q.strength;
                 pic.pixels[i] = uint8_t(nearest(double(c >> 16) + off, double((c >> 8) & 255) + off,
                                                 double(c & 255) + off));
             }
@@ -282,6 +276,25 @@ Picture quantize(const Image& img, const Quant& q) {
     for (int i = 0; i < 256; ++i)
         pic.set_colour(i, pal[size_t(i)][0], pal[size_t(i)][1], pal[size_t(i)][2]);
     return pic;
+}
+
+int dac6(double v) {
+    int six = std::clamp(int(std::lround(v * 63.0 / 255.0)), 0, 63);
+    return six << 2 | six >> 4;
+}
+
+void snap_to_dac(Picture& p) {
+    for (uint8_t& v : p.palette) v = uint8_t(dac6(v));
+}
+
+void set_colour(Picture& p, int index, V3 c) {
+    auto to8 = [](double v) { return int(std::lround(clamp01(v) * 255)); };
+    p.set_colour(index, to8(c.x), to8(c.y), to8(c.z));
+}
+
+void ramp_palette(Picture& p, int first, int last, const std::vector<Stop>& stops) {
+    for (int i = first; i <= last; ++i)
+        set_colour(p, i, ramp(stops, last == first ? 0.0 : double(i - first) / (last - first)));
 }
 
 }  // namespace picgen

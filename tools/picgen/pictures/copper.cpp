@@ -5,56 +5,81 @@
 #include <cmath>
 #include <string>
 
-#include "procedural/common.h"
-#include "procedural/font.h"
-#include "procedural/pictures.h"
+#include "gfx/gfx.h"
+#include "pictures/pictures.h"
 
-namespace proc {
+namespace picgen {
 
 Picture make_copper() {
     const int w = 320, h = 200;
     Picture pic(w, h);
     // Palette layout.
-    const int bars_first = 1, shades = 16, bar_count = 8;   // 1..128: eight bars
-    const int logo_first = 129, logo_n = 48;                // 129..176: the logo's copper list
-    const int text_first = 177, text_n = 16;                // 177..192: scroller letters
-    const int rain_first = 193, rain_n = 48;                // 193..240: rainbow rasters
-    const int dark_first = 241;                             // 241..255: outlines, shadows
-    set_colour(pic, 0, rgb8(0, 0, 0));
-    const Col hues[bar_count] = {rgb8(255, 40, 40),  rgb8(255, 150, 20), rgb8(250, 240, 40), rgb8(60, 230, 60),
-                                 rgb8(40, 220, 230), rgb8(50, 90, 255),  rgb8(170, 60, 255), rgb8(255, 60, 200)};
+    const int bars_first = 1, shades = 16, bar_count = 8;  // 1..128: eight bars
+    const int logo_first = 129, logo_n = 48;               // 129..176: the logo's copper list
+    const int text_first = 177, text_n = 16;               // 177..192: scroller letters
+    const int rain_first = 193, rain_n = 48;               // 193..240: rainbow rasters
+    const int dark_first = 241;                            // 241..255: outlines, shadows
+    set_colour(pic, 0, rgb(0, 0, 0));
+    const V3 hues[bar_count] = {rgb(255, 40, 40),  rgb(255, 150, 20), rgb(250, 240, 40),
+                                rgb(60, 230, 60),  rgb(40, 220, 230), rgb(50, 90, 255),
+                                rgb(170, 60, 255), rgb(255, 60, 200)};
     for (int b = 0; b < bar_count; ++b)
-        ramp(pic, bars_first + b * shades, bars_first + b * shades + shades - 1,
-             {{0, hues[b] * 0.12f}, {0.75, hues[b]}, {1, mix(hues[b], rgb8(255, 255, 255), 0.75)}});
-    ramp(pic, logo_first, logo_first + logo_n - 1,
-         {{0.0, rgb8(20, 40, 120)}, {0.25, rgb8(90, 170, 255)}, {0.45, rgb8(240, 250, 255)},
-          {0.5, rgb8(40, 20, 60)}, {0.6, rgb8(120, 40, 120)}, {0.8, rgb8(255, 120, 200)}, {1.0, rgb8(255, 230, 250)}});
-    ramp(pic, text_first, text_first + text_n - 1,
-         {{0, rgb8(255, 255, 255)}, {0.5, rgb8(255, 230, 120)}, {1, rgb8(230, 120, 20)}});
+        ramp_palette(
+            pic, bars_first + b * shades, bars_first + b * shades + shades - 1,
+            {{0, hues[b] * 0.12}, {0.75, hues[b]}, {1, mix(hues[b], rgb(255, 255, 255), 0.75)}});
+    ramp_palette(pic, logo_first, logo_first + logo_n - 1,
+                 {{0.0, rgb(20, 40, 120)},
+                  {0.25, rgb(90, 170, 255)},
+                  {0.45, rgb(240, 250, 255)},
+                  {0.5, rgb(40, 20, 60)},
+                  {0.6, rgb(120, 40, 120)},
+                  {0.8, rgb(255, 120, 200)},
+                  {1.0, rgb(255, 230, 250)}});
+    ramp_palette(pic, text_first, text_first + text_n - 1,
+                 {{0, rgb(255, 255, 255)}, {0.5, rgb(255, 230, 120)}, {1, rgb(230, 120, 20)}});
     for (int i = 0; i < rain_n; ++i) {
         double hue = double(i) / rain_n * 6;
         int k = int(hue);
         double f = hue - k;
         double r = 0, g = 0, bl = 0;
         switch (k) {  // hue wheel
-            case 0: r = 1; g = f; break;
-            case 1: r = 1 - f; g = 1; break;
-            case 2: g = 1; bl = f; break;
-            case 3: g = 1 - f; bl = 1; break;
-            case 4: r = f; bl = 1; break;
-            default: r = 1; bl = 1 - f; break;
+            case 0:
+                r = 1;
+                g = f;
+                break;
+            case 1:
+                r = 1 - f;
+                g = 1;
+                break;
+            case 2:
+                g = 1;
+                bl = f;
+                break;
+            case 3:
+                g = 1 - f;
+                bl = 1;
+                break;
+            case 4:
+                r = f;
+                bl = 1;
+                break;
+            default:
+                r = 1;
+                bl = 1 - f;
+                break;
         }
-        set_colour(pic, rain_first + i, Col{float(0.15 + 0.85 * r), float(0.15 + 0.85 * g), float(0.15 + 0.85 * bl)});
+        set_colour(pic, rain_first + i, V3(0.15 + 0.85 * r, 0.15 + 0.85 * g, 0.15 + 0.85 * bl));
     }
-    ramp(pic, dark_first, 255, {{0, rgb8(8, 4, 20)}, {1, rgb8(60, 50, 90)}});
-    vga_snap(pic);
+    ramp_palette(pic, dark_first, 255, {{0, rgb(8, 4, 20)}, {1, rgb(60, 50, 90)}});
+    snap_to_dac(pic);
 
     auto put = [&](int x, int y, int c) {
         if (x >= 0 && y >= 0 && x < w && y < h) pic.at(x, y) = uint8_t(c);
     };
     // Rainbow raster lines, the hue running along the line.
     auto raster = [&](int y, double phase) {
-        for (int x = 0; x < w; ++x) put(x, y, rain_first + (int(x * 0.3 + phase) % rain_n + rain_n) % rain_n);
+        for (int x = 0; x < w; ++x)
+            put(x, y, rain_first + (int(x * 0.3 + phase) % rain_n + rain_n) % rain_n);
     };
     raster(2, 0);
     raster(3, 2);
@@ -66,12 +91,13 @@ Picture make_copper() {
     const int lx = (w - logo.w) / 2, ly = 10;
     for (int y = 0; y < logo.h; ++y)
         for (int x = 0; x < logo.w; ++x) {
-            float c = logo.at(x, y);
-            float sh = (x >= 2 && y >= 2) ? logo.at(x - 2, y - 2) : 0.0f;
-            if (c > 0.5f) {
-                int row = std::clamp(y - 3 - 9, 0, 31);  // the cap height starts after the accent rows
+            double c = logo.at(x, y);
+            double sh = (x >= 2 && y >= 2) ? logo.at(x - 2, y - 2) : 0.0;
+            if (c > 0.5) {
+                int row =
+                    std::clamp(y - 3 - 9, 0, 31);  // the cap height starts after the accent rows
                 put(lx + x, ly + y, logo_first + std::min(logo_n - 1, row * logo_n / 32));
-            } else if (sh > 0.5f) {
+            } else if (sh > 0.5) {
                 put(lx + x, ly + y, dark_first + 3);
             }
         }
@@ -85,10 +111,11 @@ Picture make_copper() {
     };
     std::vector<Bar> bars;
     for (int b = 0; b < bar_count; ++b) {
-        double a = 0.3 + b * 2 * pi / bar_count;
+        double a = 0.3 + b * 2 * kPi / bar_count;
         bars.push_back({106 + 34 * std::sin(a), std::cos(a), b});
     }
-    std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.depth < b.depth; });
+    std::sort(bars.begin(), bars.end(),
+              [](const Bar& a, const Bar& b) { return a.depth < b.depth; });
     for (const Bar& b : bars) {
         const double half = 5.0 + 2.0 * b.depth;  // nearer bars are thicker
         for (int y = int(b.y - half); y <= int(b.y + half); ++y) {
@@ -110,7 +137,7 @@ Picture make_copper() {
         int off = int(std::lround(std::sin(x * 0.03 + 1.0) * 14));
         for (int ty = 0; ty < scroll.h; ++ty) {
             int y = 96 + off + ty;
-            if (scroll.at(tx, ty) > 0.5f) {
+            if (scroll.at(tx, ty) > 0.5) {
                 put(x, y, text_first + std::min(text_n - 1, std::max(0, ty - 5) * text_n / 14));
             } else {
                 // A one pixel black rim keeps the letters readable over the bars.
@@ -118,7 +145,8 @@ Picture make_copper() {
                 for (int k = -1; k <= 1 && !near; ++k)
                     for (int j = -1; j <= 1; ++j) {
                         int xx = tx + j, yy = ty + k;
-                        if (xx >= 0 && yy >= 0 && xx < scroll.w && yy < scroll.h && scroll.at(xx, yy) > 0.5f) {
+                        if (xx >= 0 && yy >= 0 && xx < scroll.w && yy < scroll.h &&
+                            scroll.at(xx, yy) > 0.5) {
                             near = true;
                             break;
                         }
@@ -152,4 +180,4 @@ Picture make_copper() {
     return pic;
 }
 
-}  // namespace proc
+}  // namespace picgen

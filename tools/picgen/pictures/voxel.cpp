@@ -5,35 +5,36 @@
 #include <cmath>
 #include <vector>
 
-#include "procedural/common.h"
-#include "procedural/pictures.h"
+#include "gfx/gfx.h"
+#include "pictures/pictures.h"
 
-namespace proc {
+namespace picgen {
 namespace {
 
 constexpr int M = 512;  // map size, tiled
 constexpr double water_level = 0.30;
+constexpr uint32_t kSeed = 92;
 
 }  // namespace
 
 Picture make_voxel() {
     const int w = 640, h = 350;
-    Noise n(92);
     // Height map: rolling fBm with ridged mountains rising toward the far side.
     Field hm(M, M);
     for (int y = 0; y < M; ++y)
         for (int x = 0; x < M; ++x) {
             // Seamless by sampling noise on a torus.
-            double a = x * 2 * pi / M, b = y * 2 * pi / M;
-            double X = std::cos(a) * 1.6, Y = std::sin(a) * 1.6, Z = std::cos(b) * 1.6, U = std::sin(b) * 1.6;
-            double base = n.fbm(X + 3, Y, Z + U * 0.7, 6) * 0.5 + 0.5;
-            double ridge = 1 - std::fabs(n.fbm(X * 1.7, Y * 1.7 + 5, Z * 1.7 + U, 5));
+            double a = x * 2 * kPi / M, b = y * 2 * kPi / M;
+            double X = std::cos(a) * 1.6, Y = std::sin(a) * 1.6, Z = std::cos(b) * 1.6,
+                   U = std::sin(b) * 1.6;
+            double base = 0.8 * fbm3(X + 3, Y, Z + U * 0.7, 6, kSeed) + 0.5;
+            double ridge = 1 - std::fabs(1.6 * fbm3(X * 1.7, Y * 1.7 + 5, Z * 1.7 + U, 5, kSeed));
             double hgt = base * 0.6 + ridge * ridge * 0.55 * smoothstep(0.45, 0.75, base);
-            hm.at(x, y) = float(hgt);
+            hm.at(x, y) = hgt;
         }
     // Colour map: terrain by height and slope, lit by a low sun, with cast shadows and grain.
     const double sx = -0.6, sy = -0.55, sz = 0.42;  // toward the sun
-    const double relief = 40;  // height of the map's 0..1 in map cells
+    const double relief = 40;                       // height of the map's 0..1 in map cells
     Image cm(M, M);
     for (int y = 0; y < M; ++y)
         for (int x = 0; x < M; ++x) {
@@ -56,41 +57,45 @@ Picture make_voxel() {
                 }
             }
             double grain = 0.9 + 0.2 * hash01(x, y, 3);
-            Col c;
+            V3 c;
             if (hgt < water_level) {
-                c = rgb8(30, 70, 110);
+                c = rgb(30, 70, 110);
             } else {
                 double e = (hgt - water_level) / (1 - water_level);
-                Col grass = mix(rgb8(70, 120, 40), rgb8(120, 140, 50), clamp01(n(x * 0.05, y * 0.05) + 0.5));
-                Col forest = rgb8(36, 78, 32);
-                c = e < 0.04 ? rgb8(200, 180, 120) : grass;
-                if (e >= 0.04 && n.fbm(x * 0.03, y * 0.03 + 9, 3) > 0.1 && e < 0.45) c = forest;
-                c = mix(c, rgb8(130, 120, 110), smoothstep(0.3, 0.5, slope + e * 0.25));
-                c = mix(c, rgb8(240, 244, 250), smoothstep(0.66, 0.72, e + n(x * 0.1, y * 0.1) * 0.05) *
-                                                    (1 - smoothstep(0.5, 0.7, slope)));
-                c = c * float((0.3 + 0.85 * lambert * lit) * grain);
+                V3 grass = mix(rgb(70, 120, 40), rgb(120, 140, 50),
+                               clamp01(0.6 * noise2(x * 0.05, y * 0.05, kSeed) + 0.5));
+                V3 forest = rgb(36, 78, 32);
+                c = e < 0.04 ? rgb(200, 180, 120) : grass;
+                if (e >= 0.04 && fbm2(x * 0.03, y * 0.03 + 9, 3, kSeed) > 0.1 && e < 0.45)
+                    c = forest;
+                c = mix(c, rgb(130, 120, 110), smoothstep(0.3, 0.5, slope + e * 0.25));
+                c = mix(c, rgb(240, 244, 250),
+                        smoothstep(0.66, 0.72, e + 0.03 * noise2(x * 0.1, y * 0.1, kSeed)) *
+                            (1 - smoothstep(0.5, 0.7, slope)));
+                c = c * ((0.3 + 0.85 * lambert * lit) * grain);
             }
             cm.at(x, y) = c;
         }
 
     Image img(w, h);
-    const Col haze = rgb8(200, 190, 200);
+    const V3 haze = rgb(200, 190, 200);
     const double sun_px = -60, sun_py = 70;  // off to the left, out of the frame
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double t = double(y) / 150;
-            Col c = ramp_at({{0, rgb8(44, 80, 150)}, {0.6, rgb8(120, 150, 200)}, {1, haze}}, t);
+            V3 c = ramp({{0, rgb(44, 80, 150)}, {0.6, rgb(120, 150, 200)}, {1, haze}}, t);
             double d = std::hypot(x - sun_px, y - sun_py);
-            c += rgb8(255, 220, 160) * float(0.5 * std::exp(-d / 60) + 0.2 * std::exp(-d / 200));
+            c += rgb(255, 220, 160) * (0.5 * std::exp(-d / 60) + 0.2 * std::exp(-d / 200));
             // Cumulus: soft fbm puffs, brighter on the sun side.
-            double cl = n.fbm(x * 0.006, y * 0.018 + 3, 5) - 0.1;
+            double cl = fbm2(x * 0.006, y * 0.018 + 3, 5, kSeed) - 0.1;
             double band = 1 - smoothstep(60, 135, y);
             double dens = smoothstep(0.0, 0.35, cl) * band;
-            double lightside = clamp01(0.6 + (cl - (n.fbm((x + 6) * 0.006, (y + 4) * 0.018 + 3, 5) - 0.1)) * 4);
-            c = mix(c, mix(rgb8(150, 150, 175), rgb8(255, 250, 240), lightside), dens * 0.9);
+            double lightside = clamp01(
+                0.6 + (cl - (fbm2((x + 6) * 0.006, (y + 4) * 0.018 + 3, 5, kSeed) - 0.1)) * 4);
+            c = mix(c, mix(rgb(150, 150, 175), rgb(255, 250, 240), lightside), dens * 0.9);
             img.at(x, y) = c;
         }
-    blend_disc(img, sun_px, sun_py, 9, rgb8(255, 250, 230));
+    fill_circle(img, sun_px, sun_py, 9, rgb(255, 250, 230));
 
     // The camera: over the valley, looking toward the mountains, a little down.
     const double cam_x = 300, cam_y = 440, heading = -1.3, fov = 1.1;
@@ -107,7 +112,7 @@ Picture make_voxel() {
             double px = cam_x + dx * z, py = cam_y + dy * z;
             double hh = hm.sample_wrap(px, py);
             // Nearest colour cell: the blocky texels of the voxel games.
-            Col c = cm.at(int(std::floor(px + M * 8)) % M, int(std::floor(py + M * 8)) % M);
+            V3 c = cm.at(int(std::floor(px + M * 8)) % M, int(std::floor(py + M * 8)) % M);
             double depth = z * cosc;
             if (hh < water_level) {
                 // Water mirrors the sky, more so at grazing angles far away; the waves are
@@ -116,7 +121,7 @@ Picture make_voxel() {
                 double grazing = (cam_h - water_level * relief) / depth;
                 double fres = 0.25 + 0.65 * std::exp(-grazing * 6);
                 double ripple = hash01(int(std::floor(px * 2)), int(std::floor(py * 2)), 11);
-                c = mix(c, rgb8(160, 180, 220), fres) * float(0.92 + 0.12 * ripple);
+                c = mix(c, rgb(160, 180, 220), fres) * (0.92 + 0.12 * ripple);
             }
             double sy_ = horizon + (cam_h - hh * relief) / depth * scale;
             double fog = 1 - std::exp(-depth / 380);
@@ -131,7 +136,9 @@ Picture make_voxel() {
             dz *= 1.008;
         }
     }
-    return quantise(img, Dither::floyd, 0.3);
+    Quant q;
+    q.detail = 0.3;
+    return quantize(img, q);
 }
 
-}  // namespace proc
+}  // namespace picgen

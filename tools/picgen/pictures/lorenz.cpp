@@ -4,18 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "procedural/common.h"
-#include "procedural/font.h"
-#include "procedural/pictures.h"
+#include "gfx/gfx.h"
+#include "pictures/pictures.h"
 
-namespace proc {
+namespace picgen {
 namespace {
 
-struct V3 {
-    double x, y, z;
-};
-V3 lorenz(const V3& p) { return {10 * (p.y - p.x), p.x * (28 - p.z) - p.y, p.x * p.y - 8.0 / 3.0 * p.z}; }
-V3 add(const V3& a, const V3& b, double s) { return {a.x + b.x * s, a.y + b.y * s, a.z + b.z * s}; }
+V3 lorenz(V3 p) {
+    return {10 * (p.y - p.x), p.x * (28 - p.z) - p.y, p.x * p.y - 8.0 / 3.0 * p.z};
+}
 
 }  // namespace
 
@@ -25,14 +22,16 @@ Picture make_lorenz() {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double d = std::hypot(x - 320.0, (y - 170.0) * 1.4) / 400;
-            img.at(x, y) = mix(rgb8(14, 16, 40), rgb8(2, 2, 10), clamp01(d));
+            img.at(x, y) = mix(rgb(14, 16, 40), rgb(2, 2, 10), clamp01(d));
         }
     // The view: turn about the vertical (z) axis, tip a little, mild perspective.
     const double yaw = -0.45, pitch = 0.3, scale = 6.1, cam = 150;
-    auto project = [&](const V3& p, double& sx, double& sy, double& depth) {
+    auto project = [&](V3 p, double& sx, double& sy, double& depth) {
         double x = p.x, y = p.y, z = p.z - 25;
-        double x1 = x * std::cos(yaw) - y * std::sin(yaw), y1 = x * std::sin(yaw) + y * std::cos(yaw);
-        double z1 = z * std::cos(pitch) - y1 * std::sin(pitch), d1 = z * std::sin(pitch) + y1 * std::cos(pitch);
+        double x1 = x * std::cos(yaw) - y * std::sin(yaw),
+               y1 = x * std::sin(yaw) + y * std::cos(yaw);
+        double z1 = z * std::cos(pitch) - y1 * std::sin(pitch),
+               d1 = z * std::sin(pitch) + y1 * std::cos(pitch);
         double k = cam / (cam + d1);
         sx = 320 + x1 * scale * k;
         sy = 168 - z1 * scale * k;
@@ -43,10 +42,10 @@ Picture make_lorenz() {
         double x0, y0, x1, y1, d;
         project({i * 6.0, -36, -4}, x0, y0, d);
         project({i * 6.0, 36, -4}, x1, y1, d);
-        blend_line(img, x0, y0, x1, y1, 1.0, rgb8(50, 80, 150), 0.5);
+        draw_line(img, x0, y0, x1, y1, 1.0, rgb(50, 80, 150), 0.5);
         project({-36, i * 6.0, -4}, x0, y0, d);
         project({36, i * 6.0, -4}, x1, y1, d);
-        blend_line(img, x0, y0, x1, y1, 1.0, rgb8(50, 80, 150), 0.5);
+        draw_line(img, x0, y0, x1, y1, 1.0, rgb(50, 80, 150), 0.5);
     }
 
     Image lines(w, h);
@@ -54,26 +53,28 @@ Picture make_lorenz() {
     const double dt = 0.004;
     double px = 0, py = 0;
     for (int i = 0; i < 34000; ++i) {
-        V3 k1 = lorenz(p), k2 = lorenz(add(p, k1, dt / 2)), k3 = lorenz(add(p, k2, dt / 2)), k4 = lorenz(add(p, k3, dt));
-        p = {p.x + dt / 6 * (k1.x + 2 * k2.x + 2 * k3.x + k4.x), p.y + dt / 6 * (k1.y + 2 * k2.y + 2 * k3.y + k4.y),
-             p.z + dt / 6 * (k1.z + 2 * k2.z + 2 * k3.z + k4.z)};
+        V3 k1 = lorenz(p), k2 = lorenz(p + k1 * (dt / 2)), k3 = lorenz(p + k2 * (dt / 2)),
+           k4 = lorenz(p + k3 * dt);
+        p = p + (k1 + k2 * 2 + k3 * 2 + k4) * (dt / 6);
         double sx, sy, d;
         project(p, sx, sy, d);
         if (i > 400) {
             // Depth -30 (near) .. +30 (far): warm white to violet blue.
             double t = clamp01((d + 14) / 30);
-            Col c = ramp_at({{0, rgb8(255, 236, 170)}, {0.3, rgb8(255, 140, 60)}, {0.6, rgb8(200, 60, 140)},
-                             {1, rgb8(60, 70, 200)}},
-                            t);
+            V3 c = ramp({{0, rgb(255, 236, 170)},
+                         {0.3, rgb(255, 140, 60)},
+                         {0.6, rgb(200, 60, 140)},
+                         {1, rgb(60, 70, 200)}},
+                        t);
             // Splat evenly along the segment so the joints do not bead.
             double len = std::hypot(sx - px, sy - py);
             int steps = std::max(1, int(len / 0.35));
-            Col dc = c * float((0.16 + 0.3 * (1 - t)) * len / steps);
+            V3 dc = c * ((0.16 + 0.3 * (1 - t)) * len / steps);
             for (int k = 0; k < steps; ++k) {
                 double f = (k + 0.5) / steps;
                 double qx = px + (sx - px) * f - 0.5, qy = py + (sy - py) * f - 0.5;
                 int ix = int(std::floor(qx)), iy = int(std::floor(qy));
-                float ax = float(qx - ix), ay = float(qy - iy);
+                double ax = qx - ix, ay = qy - iy;
                 lines.add(ix, iy, dc * ((1 - ax) * (1 - ay)));
                 lines.add(ix + 1, iy, dc * (ax * (1 - ay)));
                 lines.add(ix, iy + 1, dc * ((1 - ax) * ay));
@@ -83,12 +84,12 @@ Picture make_lorenz() {
         px = sx;
         py = sy;
     }
-    Image glow = lines;
-    blur(glow, 4);
+    Image halo = lines;
+    blur(halo, 4);
     for (size_t i = 0; i < img.px.size(); ++i) {
-        Col c = lines.px[i] + glow.px[i] * 1.2f;
+        V3 c = lines.px[i] + halo.px[i] * 1.2;
         // Soft saturation where many turns of the orbit overlap.
-        c = {1 - std::exp(-c.r * 1.4f), 1 - std::exp(-c.g * 1.4f), 1 - std::exp(-c.b * 1.4f)};
+        c = {1 - std::exp(-c.x * 1.4), 1 - std::exp(-c.y * 1.4), 1 - std::exp(-c.z * 1.4)};
         img.px[i] = img.px[i] * (1 - luma(c)) + c;
     }
     // The caption: the system and its parameters.
@@ -96,12 +97,16 @@ Picture make_lorenz() {
     for (int k = 0; k < 3; ++k) {
         Field f = text_field(caption[k], 1.0, 0, 0.5);
         for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) img.blend(14 + x, 298 + k * 14 + y - 2, rgb8(120, 200, 255), f.at(x, y));
+            for (int x = 0; x < f.w; ++x)
+                img.blend(14 + x, 298 + k * 14 + y - 2, rgb(120, 200, 255), f.at(x, y));
     }
     Field title = text_field("LORENZ 1963", 1.0, 0, 0.5);
     for (int y = 0; y < title.h; ++y)
-        for (int x = 0; x < title.w; ++x) img.blend(w - 14 - title.w + x, 326 + y, rgb8(255, 180, 90), title.at(x, y));
-    return quantise(img, Dither::floyd, 0.35);
+        for (int x = 0; x < title.w; ++x)
+            img.blend(w - 14 - title.w + x, 326 + y, rgb(255, 180, 90), title.at(x, y));
+    Quant q;
+    q.detail = 0.35;
+    return quantize(img, q);
 }
 
-}  // namespace proc
+}  // namespace picgen
