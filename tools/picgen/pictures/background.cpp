@@ -32,20 +32,11 @@ V3 panel(int x, int y) {
 
 // Chrome: a sky above a sharp dark horizon, warm glow below, bent by the bevel normal.
 V3 chrome(double v) {
-    struct Stop {
-        double at;
-        V3 c;
-    };
-    static const Stop stops[] = {
+    static const std::vector<Stop> stops = {
         {0.0, hex(0x22347a)},  {0.18, hex(0x5c86d6)},  {0.36, hex(0xcfe6ff)},
         {0.49, hex(0xffffff)}, {0.515, hex(0x10163c)}, {0.62, hex(0x401a5c)},
         {0.8, hex(0xc04080)},  {0.92, hex(0xf8a0c8)},  {1.0, hex(0xfff0f8)}};
-    v = clamp01(v);
-    for (size_t i = 0; i + 1 < std::size(stops); ++i)
-        if (v <= stops[i + 1].at)
-            return mix(stops[i].c, stops[i + 1].c,
-                       (v - stops[i].at) / (stops[i + 1].at - stops[i].at));
-    return stops[std::size(stops) - 1].c;
+    return ramp(stops, clamp01(v));
 }
 
 // A small ringed planet and a far sun fill the corners of the sky.

@@ -150,34 +150,18 @@ void lens_flare(Image& img) {
 }
 
 V3 sunset_chrome(double v) {
-    struct Stop {
-        double at;
-        V3 c;
-    };
-    static const Stop stops[] = {
+    static const std::vector<Stop> stops = {
         {0.0, hex(0x1c2a78)},  {0.2, hex(0x4c6cc8)},   {0.4, hex(0xc8d8ff)},
         {0.49, hex(0xffffff)}, {0.515, hex(0x2a1030)}, {0.62, hex(0x7a2440)},
         {0.78, hex(0xe8703c)}, {0.9, hex(0xffc060)},   {1.0, hex(0xfff0c0)}};
-    for (size_t i = 0; i + 1 < std::size(stops); ++i)
-        if (v <= stops[i + 1].at)
-            return mix(stops[i].c, stops[i + 1].c,
-                       (v - stops[i].at) / (stops[i + 1].at - stops[i].at));
-    return stops[std::size(stops) - 1].c;
+    return ramp(stops, v);
 }
 
 V3 gold(double v) {
-    struct Stop {
-        double at;
-        V3 c;
-    };
-    static const Stop stops[] = {
+    static const std::vector<Stop> stops = {
         {0.0, hex(0x5a2a08)},  {0.25, hex(0xd08a20)}, {0.45, hex(0xfff0b0)}, {0.5, hex(0xfffff0)},
         {0.53, hex(0x4a2008)}, {0.7, hex(0xa85a10)},  {0.88, hex(0xf0b040)}, {1.0, hex(0xfff0a0)}};
-    for (size_t i = 0; i + 1 < std::size(stops); ++i)
-        if (v <= stops[i + 1].at)
-            return mix(stops[i].c, stops[i + 1].c,
-                       (v - stops[i].at) / (stops[i + 1].at - stops[i].at));
-    return stops[std::size(stops) - 1].c;
+    return ramp(stops, v);
 }
 
 }  // namespace

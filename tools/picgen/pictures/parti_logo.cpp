@@ -9,34 +9,25 @@ namespace {
 
 constexpr int W = 640, H = 350;
 
-V3 stop_ramp(const std::vector<std::pair<double, V3>>& stops, double v) {
-    v = clamp01(v);
-    for (size_t i = 0; i + 1 < stops.size(); ++i)
-        if (v <= stops[i + 1].first)
-            return mix(stops[i].second, stops[i + 1].second,
-                       (v - stops[i].first) / (stops[i + 1].first - stops[i].first));
-    return stops.back().second;
-}
-
 V3 hot_chrome(double v) {
-    static const std::vector<std::pair<double, V3>> s = {
+    static const std::vector<Stop> s = {
         {0.0, hex(0xfff8d0)},  {0.22, hex(0xffd040)}, {0.45, hex(0xff7010)}, {0.5, hex(0xfff0c0)},
         {0.53, hex(0x501004)}, {0.7, hex(0xa02808)},  {0.88, hex(0xe86018)}, {1.0, hex(0xffc060)}};
-    return stop_ramp(s, v);
+    return ramp(s, clamp01(v));
 }
 
 V3 cold_chrome(double v) {
-    static const std::vector<std::pair<double, V3>> s = {
+    static const std::vector<Stop> s = {
         {0.0, hex(0x203070)},  {0.25, hex(0x6080e0)}, {0.46, hex(0xe0ecff)}, {0.5, hex(0xffffff)},
         {0.53, hex(0x101830)}, {0.7, hex(0x304890)},  {0.9, hex(0x90b0ff)},  {1.0, hex(0xe0f0ff)}};
-    return stop_ramp(s, v);
+    return ramp(s, clamp01(v));
 }
 
 V3 fire_colour(double heat) {
-    static const std::vector<std::pair<double, V3>> s = {
-        {0.0, hex(0x000000)}, {0.2, hex(0x300000)}, {0.4, hex(0x901000)},
-        {0.6, hex(0xe04800)}, {0.8, hex(0xffb020)}, {1.0, hex(0xfff8c0)}};
-    return stop_ramp(s, heat);
+    static const std::vector<Stop> s = {{0.0, hex(0x000000)}, {0.2, hex(0x300000)},
+                                        {0.4, hex(0x901000)}, {0.6, hex(0xe04800)},
+                                        {0.8, hex(0xffb020)}, {1.0, hex(0xfff8c0)}};
+    return ramp(s, clamp01(heat));
 }
 
 }  // namespace
