@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     std::set<std::string> only(argv + 2, argv + argc);
     using namespace picgen;
     // Each picture's file, its maker and, for some, the size of the file's last 4,096-byte
-    // block: those test the viewer's joining of a palette split over two blocks.
+    // block: those make the viewer join the palette from two blocks.
     const std::vector<PictureRecipe> recipes = {
         {"alagut.pcx", make_alagut, {}},
         {"alaplap.pcx", make_alaplap, {}},
@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
         {"vilagitotorony.pcx", make_vilagitotorony, {}},
         {"voxel.pcx", make_voxel, {}},
     };
-    try {
-        for (const PictureRecipe& r : recipes) {
-            if (!only.empty() && !only.count(r.file)) continue;
+    for (const PictureRecipe& r : recipes) {
+        if (!only.empty() && !only.count(r.file)) continue;
+        try {
             write_file_if_changed(dir + "/" + r.file, encode_pcx(r.make(), r.last_block));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "qz13-picgen: %s: %s\n", r.file.c_str(), e.what());
+            return 1;
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "qz13-picgen: %s\n", e.what());
-        return 1;
     }
     return 0;
 }

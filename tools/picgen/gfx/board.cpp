@@ -86,7 +86,7 @@ void Board::rod(double ax, double bx, double czm, double r, double base, V3 c, d
 void Board::text(double x, double z, const std::string& s, double px, V3 c, int advance) {
     // The font's rows run downwards on screen, which is towards smaller z here.
     double pen = x;
-    for (char32_t ch : utf32(s)) {
+    for (char32_t ch : text_utf32(s)) {
         auto g = glyph_rows(ch);
         for (int r = 0; r < 11; ++r)
             for (int colm = 0; colm < 5; ++colm)

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <vector>
+
+#include "codec/utf8.h"
 
 namespace picgen {
 
@@ -137,31 +141,10 @@ std::array<uint8_t, 11> base_rows(char32_t c) {
 
 }  // namespace
 
-std::u32string utf32(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c >> 5) == 6) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c >> 4) == 14) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else {
-            cp = c & 0x07;
-            extra = 3;
-        }
-        ++i;
-        for (int k = 0; k < extra && i < s.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-        out.push_back(cp);
-    }
-    return out;
+std::u32string text_utf32(const std::string& utf8) {
+    std::optional<std::u32string> text = utf8::to_utf32(utf8);
+    if (!text) throw std::runtime_error("picture text is not UTF-8: " + utf8);
+    return *text;
 }
 
 std::array<uint8_t, 11> glyph_rows(char32_t c) {
@@ -205,7 +188,7 @@ std::array<uint8_t, 11> glyph_rows(char32_t c) {
 int draw_text(Image& img, int x, int y, const std::string& utf8, V3 c, int scale, int advance,
               bool bold) {
     int cx = x;
-    for (char32_t ch : utf32(utf8)) {
+    for (char32_t ch : text_utf32(utf8)) {
         auto g = glyph_rows(ch);
         for (int r = 0; r < 11; ++r) {
             int bits = g[size_t(r)] << 1;  // six columns, the last one free for bold
@@ -223,11 +206,11 @@ int draw_text(Image& img, int x, int y, const std::string& utf8, V3 c, int scale
 }
 
 int text_width(const std::string& utf8, int scale, int advance) {
-    return int(utf32(utf8).size()) * advance * scale - (advance - 5) * scale;
+    return int(text_utf32(utf8).size()) * advance * scale - (advance - 5) * scale;
 }
 
 Field text_field(const std::string& utf8, double scale, int pad, double weight) {
-    const std::u32string text = utf32(utf8);
+    const std::u32string text = text_utf32(utf8);
     const int mw = std::max(1, int(text.size()) * 6 - 1), mh = 11;
     std::vector<uint8_t> ink(size_t(mw) * mh, 0);
     for (size_t i = 0; i < text.size(); ++i) {

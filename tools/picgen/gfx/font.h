@@ -10,6 +10,8 @@
 
 namespace picgen {
 
+// The characters of a text the pictures draw; one that is not well-formed UTF-8 is an error.
+std::u32string text_utf32(const std::string& utf8);
 // y is the top of the capitals; accents of capitals go 2 rows above, descenders 2 below.
 // advance is the cell width in font pixels (6 suits the 5-wide glyphs; bold widens by one).
 int draw_text(Image& img, int x, int y, const std::string& utf8, V3 c, int scale = 1,
@@ -17,7 +19,6 @@ int draw_text(Image& img, int x, int y, const std::string& utf8, V3 c, int scale
 int text_width(const std::string& utf8, int scale = 1, int advance = 6);
 // The glyph as 11 rows of 5 bits (bit 4 = leftmost): 2 accent rows, 7 body rows, 2 descender rows.
 std::array<uint8_t, 11> glyph_rows(char32_t c);
-std::u32string utf32(const std::string& utf8);
 // The text scaled up smoothly as pen strokes: coverage 0..1, `scale` pixels per font pixel,
 // `pad` empty pixels around, `weight` the pen radius in font pixels (0.5 is regular). Row
 // pad + 2 * scale is the top of the capitals, as the two accent rows come first.

@@ -128,7 +128,7 @@ double LogoText::sdf(double x, double y) const {
 
 double logo_text_width(const std::string& utf8, double unit, double stroke, double gap) {
     double w = 0;
-    for (char32_t c : utf32(utf8)) {
+    for (char32_t c : text_utf32(utf8)) {
         char32_t base = c == U'Á' ? U'A' : c;
         const LogoGlyph* g = find_logo_glyph(base);
         w += ((g ? g->width : 2) + 2 * stroke + gap) * unit;
@@ -168,7 +168,7 @@ LogoText logo_text(const std::string& utf8, double x, double y, double unit, dou
     auto axis = [](Pt a, Pt b) {
         return std::fabs(a.first - b.first) < 1e-9 || std::fabs(a.second - b.second) < 1e-9;
     };
-    for (char32_t c : utf32(utf8)) {
+    for (char32_t c : text_utf32(utf8)) {
         bool acute = c == U'Á';
         const LogoGlyph* g = find_logo_glyph(acute ? U'A' : c);
         double gw = g ? g->width : 2;

@@ -1,5 +1,6 @@
 // The party's logo: BITVÁR in fire-hot chrome with real flames (the demo fire, run from the
 // letters' tops), PARTY '93 in cold chrome over copper bars, and the invitation line.
+#include "codec/utf8.h"
 #include "gfx/chrome.h"
 #include "gfx/gfx.h"
 #include "pictures/pictures.h"
@@ -128,9 +129,9 @@ Picture make_parti_logo() {
     int tx = (W - tw) / 2;
     for (int pass = 0; pass < 2; ++pass) {
         int x = tx;
-        for (char32_t c : utf32(line)) {
+        for (char32_t c : text_utf32(line)) {
             std::string one;
-            if (c < 0x80) one = char(c);
+            utf8::append(one, c);
             double t = double(x - tx) / tw;
             V3 col = pass == 0 ? rgb(0, 0, 0)
                                : ramp({hex(0xff6040), hex(0xffd040), hex(0x60ff80), hex(0x60c0ff),
