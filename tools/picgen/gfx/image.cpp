@@ -253,16 +253,4 @@ Image render_adaptive(int w, int h, const std::function<V3(double, double, int)>
     return out;
 }
 
-Image downsample(const Image& big, int f) {
-    Image out(big.w / f, big.h / f);
-    for (int y = 0; y < out.h; ++y)
-        for (int x = 0; x < out.w; ++x) {
-            V3 s;
-            for (int j = 0; j < f; ++j)
-                for (int i = 0; i < f; ++i) s += big.at(x * f + i, y * f + j);
-            out.at(x, y) = s / double(f * f);
-        }
-    return out;
-}
-
 }  // namespace picgen

@@ -89,7 +89,5 @@ void blur(Image& img, int radius);
 // the cost. shade(x, y, k) gets image coordinates; k = 4 for the first pass.
 Image render_adaptive(int w, int h, const std::function<V3(double, double, int)>& shade,
                       double threshold = 0.05);
-// Scales an image down by an integer factor (box filter): supersampled renders.
-Image downsample(const Image& big, int factor);
 
 }  // namespace picgen

@@ -4,15 +4,6 @@
 
 namespace picgen {
 
-Ramp make_ramp(V3 dark, V3 mid, V3 light, int n) {
-    Ramp r;
-    for (int i = 0; i < n; ++i) {
-        double t = n == 1 ? 0.5 : double(i) / (n - 1);
-        r.push_back(t < 0.5 ? mix(dark, mid, t * 2) : mix(mid, light, t * 2 - 1));
-    }
-    return r;
-}
-
 void Layer::poly(const Poly& p, V3 col) {
     raster_polygon(w, h, p, false, [&](int x, int y, double) { put(x, y, col); });
 }

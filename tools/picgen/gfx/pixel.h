@@ -10,8 +10,6 @@
 namespace picgen {
 
 using Ramp = std::vector<V3>;
-// n colours from dark through mid to light.
-Ramp make_ramp(V3 dark, V3 mid, V3 light, int n);
 
 struct Layer {
     int w, h;
