@@ -1,4 +1,4 @@
-// The one quantiser: a true-colour image to a 256-colour picture.
+// The quantiser (a true-colour image to a 256-colour picture) and the palette helpers.
 #pragma once
 
 #include <array>

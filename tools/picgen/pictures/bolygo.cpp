@@ -75,7 +75,9 @@ std::vector<Crater> make_craters() {
     std::vector<Crater> cs;
     Random rng(4242);
     for (int i = 0; i < 70; ++i) {
-        V3 c = normalize(V3(rng.real() * 2 - 1, rng.real() * 2 - 1, rng.real() * 2 - 1));
+        // One draw at a time: the order of a call's arguments is the compiler's choice.
+        double z = rng.real() * 2 - 1, y = rng.real() * 2 - 1, x = rng.real() * 2 - 1;
+        V3 c = normalize(V3(x, y, z));
         double r = 0.04 + 0.22 * std::pow(rng.real(), 3);
         cs.push_back({c, r, 0.5 + 0.5 * rng.real()});
     }

@@ -17,9 +17,12 @@ void outside(Image& img) {
         for (int x = WX0; x <= WX1; ++x)
             img.at(x, y) = dither_ramp(sky, std::pow((y - WY0) / 112.0, 1.1), x, y);
     Random rng(9);
-    for (int i = 0; i < 18; ++i)
-        img.set(rng.between(WX0, WX1), rng.between(WY0, WY0 + 35),
-                rng.real() < 0.4 ? hex(0xffffff) : hex(0xb0a8d0));
+    for (int i = 0; i < 18; ++i) {
+        // One draw at a time: the order of a call's arguments is the compiler's choice.
+        V3 c = rng.real() < 0.4 ? hex(0xffffff) : hex(0xb0a8d0);
+        int y = rng.between(WY0, WY0 + 35), x = rng.between(WX0, WX1);
+        img.set(x, y, c);
+    }
     // Evening star and a thin moon.
     for (int y = 30; y < 50; ++y)
         for (int x = 196; x < 216; ++x) {

@@ -45,8 +45,11 @@ void window_view(Image& img) {
         for (int x = x0; x <= x1; ++x)
             img.at(x, y) = mix(hex(0x060a1e), hex(0x1a2244), (y - y0) / double(y1 - y0));
     Random rng(56);
-    for (int i = 0; i < 25; ++i)
-        img.set(rng.between(x0, x1), rng.between(y0, y0 + 70), rgb(180, 190, 230));
+    for (int i = 0; i < 25; ++i) {
+        // One draw at a time: the order of a call's arguments is the compiler's choice.
+        int y = rng.between(y0, y0 + 70), x = rng.between(x0, x1);
+        img.set(x, y, rgb(180, 190, 230));
+    }
     fill_circle(img, 64, 52, 9, hex(0xf4f0dc));
     glow(img, 64, 52, 30, rgb(150, 160, 200), 0.25, 2);
     // Block houses with a scatter of lit windows.

@@ -21,7 +21,11 @@ void room(Image& img) {
     fill_rect(img, 14, 10, 76, 62, hex(0x2a1c12));
     fill_rect(img, 18, 14, 72, 58, hex(0x0c1030));
     Random rng(3);
-    for (int i = 0; i < 12; ++i) img.set(rng.between(19, 71), rng.between(15, 57), hex(0xc0c8ff));
+    for (int i = 0; i < 12; ++i) {
+        // One draw at a time: the order of a call's arguments is the compiler's choice.
+        int y = rng.between(15, 57), x = rng.between(19, 71);
+        img.set(x, y, hex(0xc0c8ff));
+    }
     fill_circle(img, 56, 26, 6, hex(0xf8f0d0), 1, false);
     fill_rect(img, 44, 14, 46, 58, hex(0x2a1c12));
     fill_rect(img, 18, 35, 72, 37, hex(0x2a1c12));

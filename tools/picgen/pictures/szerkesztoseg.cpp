@@ -95,9 +95,12 @@ void window_view(Image& img) {
             img.at(x, y) = dither_ramp({hex(0x040822), hex(0x0c1640), hex(0x1e2456), hex(0x3a2c5c)},
                                        (y - y0) / 150.0, x, y);
     Random rng(9);
-    for (int i = 0; i < 30; ++i)
-        img.set(rng.between(x0, x1), rng.between(y0, y0 + 70),
-                rng.real() < 0.3 ? hex(0xffffff) : hex(0xa0a8d0));
+    for (int i = 0; i < 30; ++i) {
+        // One draw at a time: the order of a call's arguments is the compiler's choice.
+        V3 c = rng.real() < 0.3 ? hex(0xffffff) : hex(0xa0a8d0);
+        int y = rng.between(y0, y0 + 70), x = rng.between(x0, x1);
+        img.set(x, y, c);
+    }
     fill_circle(img, 582, 72, 10, hex(0xf8f2dc), 1, false);
     for (int b = 0; b < 8; ++b) {
         int bx = x0 + b * 21 - 3, top = y1 - 28 - int(hash3(b, 4, 4, 4) % 60);

@@ -82,9 +82,12 @@ Picture make_varos() {
                                        std::pow(t, 1.3), x, y);
         }
     Random rng(1234);
-    for (int i = 0; i < 110; ++i)
-        img.set(rng.between(0, W - 1), rng.between(0, 120),
-                rng.real() < 0.3 ? hex(0xffffff) : hex(0x9098c0));
+    for (int i = 0; i < 110; ++i) {
+        // One draw at a time: the order of a call's arguments is the compiler's choice.
+        V3 c = rng.real() < 0.3 ? hex(0xffffff) : hex(0x9098c0);
+        int y = rng.between(0, 120), x = rng.between(0, W - 1);
+        img.set(x, y, c);
+    }
     // The moon and thin clouds across it.
     glow(img, 488, 70, 90, rgb(140, 150, 200), 0.35, 2);
     for (int y = 40; y < 100; ++y)
