@@ -210,6 +210,8 @@ class Exploder {
             const uint8_t* source = window_ + from;
             if (distance >= n) {
                 std::memcpy(to, source, n);
+            } else if (distance == 1) {
+                std::memset(to, *source, n);  // a run of one byte
             } else {
                 for (unsigned i = 0; i < n; ++i) to[i] = source[i];  // overlapping: byte by byte
             }
