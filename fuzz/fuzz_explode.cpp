@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_host.h"
@@ -28,7 +27,7 @@ Unpacked* our_output;
 
 uint16_t our_read(uint8_t* buffer, uint16_t* count) {
     const size_t n = std::min({size_t(*count), input_size - input_at, pieces->next()});
-    std::memcpy(buffer, input + input_at, n);
+    std::copy_n(input + input_at, n, buffer);  // not memcpy: an empty input has no data
     input_at += n;
     return uint16_t(n);
 }
@@ -47,7 +46,7 @@ struct StormIo {
 unsigned storm_read(char* buffer, unsigned* size, void* param) {
     auto& io = *static_cast<StormIo*>(param);
     const size_t n = std::min(size_t(*size), io.size - io.at);
-    std::memcpy(buffer, io.data + io.at, n);
+    std::copy_n(io.data + io.at, n, buffer);
     io.at += n;
     return unsigned(n);
 }

@@ -47,7 +47,7 @@ uint16_t our_read(uint8_t* buffer, uint16_t* count) {
     size_t n = std::min<size_t>(*count, our_input.size() - our_at);
     // Short reads of 1 to our_piece bytes, as a file's end or a pipe would give them.
     if (our_piece) n = std::min(n, 1 + our_at % our_piece);
-    std::memcpy(buffer, our_input.data() + our_at, n);
+    std::copy_n(our_input.data() + our_at, n, buffer);  // not memcpy: an empty input has no data
     our_at += n;
     our_input_ended = n == 0;
     return uint16_t(n);
@@ -79,7 +79,7 @@ struct StormIo {
 unsigned storm_read(char* buffer, unsigned* size, void* param) {
     auto& io = *static_cast<StormIo*>(param);
     const size_t n = std::min<size_t>(*size, io.in.size() - io.at);
-    std::memcpy(buffer, io.in.data() + io.at, n);
+    std::copy_n(io.in.data() + io.at, n, buffer);
     io.at += n;
     return unsigned(n);
 }
@@ -109,7 +109,7 @@ Bytes implode_with_stormlib(const Bytes& data, unsigned coding, unsigned window)
     auto read = [](char* buffer, unsigned* size, void* param) -> unsigned {
         auto& io = *static_cast<Io*>(param);
         const size_t n = std::min<size_t>(*size, io.in.size() - io.at);
-        std::memcpy(buffer, io.in.data() + io.at, n);
+        std::copy_n(io.in.data() + io.at, n, buffer);
         io.at += n;
         return unsigned(n);
     };
