@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Unpacked theirs;
     StormIo io{data, size, 0, &theirs};
     theirs.result = ::explode(storm_read, storm_write, storm_work, &io);
-    if (ours.result == explode_bad_data) {
+    if (ours.result == ExplodeBadData) {
         if (ours.bytes.size() > theirs.bytes.size() ||
             !std::equal(ours.bytes.begin(), ours.bytes.end(), theirs.bytes.begin()))
             __builtin_trap();

@@ -120,11 +120,11 @@ class Exploder {
 
     uint16_t run() {
         refill();
-        if (bit_count_ < 16) return explode_bad_data;
+        if (bit_count_ < 16) return ExplodeBadData;
         const unsigned coding = unsigned(bits_ & 0xFF);
         const unsigned dictionary = unsigned(bits_ >> 8 & 0xFF);
-        if (dictionary < 4 || dictionary > 6) return explode_bad_dictionary;
-        if (coding > 1) return explode_bad_literal_coding;
+        if (dictionary < 4 || dictionary > 6) return ExplodeBadDictionary;
+        if (coding > 1) return ExplodeBadLiteralCoding;
         consume(16);
         return unpack(coding == 1, dictionary);
     }
@@ -134,7 +134,7 @@ class Exploder {
         for (;;) {
             // Enough bits for the longest token (30), unless the input ends first.
             refill();
-            if (bit_count_ == 0) return finish(explode_cut_short);
+            if (bit_count_ == 0) return finish(ExplodeCutShort);
             if ((bits_ & 1) == 0) {
                 unsigned used = 9;
                 unsigned byte = unsigned(bits_ >> 1 & 0xFF);
@@ -143,7 +143,7 @@ class Exploder {
                     used = 1 + (e >> 8);
                     byte = e & 0xFF;
                 }
-                if (!take(used)) return finish(explode_cut_short);
+                if (!take(used)) return finish(ExplodeCutShort);
                 window_[out_++] = uint8_t(byte);
                 if (out_ == window_end) send_block();
                 continue;
@@ -156,8 +156,8 @@ class Exploder {
                 length_base[length_class] + unsigned(bits_ >> used & ((1u << extra) - 1));
             used += extra;
             if (length == end_code_length) {
-                if (used > bit_count_) return finish(explode_cut_short);
-                return finish(explode_ok);
+                if (used > bit_count_) return finish(ExplodeCutShort);
+                return finish(ExplodeOk);
             }
             const uint16_t d = distance_table.entries[bits_ >> used & 0xFF];
             used += d >> 8;
@@ -165,8 +165,8 @@ class Exploder {
             const unsigned distance =
                 ((d & 0xFFu) << low_bits | unsigned(bits_ >> used & ((1u << low_bits) - 1))) + 1;
             used += low_bits;
-            if (!take(used)) return finish(explode_cut_short);
-            if (distance > out_ - first_) return finish(explode_bad_data);
+            if (!take(used)) return finish(ExplodeCutShort);
+            if (distance > out_ - first_) return finish(ExplodeBadData);
             copy(distance, length);
         }
     }

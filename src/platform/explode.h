@@ -16,14 +16,14 @@ constexpr uint32_t explode_work_area_size = 35256;
 // explode's results: the values StormLib's explode gives for the same faults, so that the two
 // can be compared in the tests.
 enum ExplodeResult : uint16_t {
-    explode_ok = 0,
-    explode_bad_dictionary = 1,      // dictionary byte not 4, 5 or 6
-    explode_bad_literal_coding = 2,  // literal-coding byte not 0 or 1
-    explode_bad_data = 3,            // no header, or a copy from before the first unpacked byte
-    explode_cut_short = 4,           // the input ended before the end code
+    ExplodeOk = 0,
+    ExplodeBadDictionary = 1,     // dictionary byte not 4, 5 or 6
+    ExplodeBadLiteralCoding = 2,  // literal-coding byte not 0 or 1
+    ExplodeBadData = 3,           // no header, or a copy from before the first unpacked byte
+    ExplodeCutShort = 4,          // the input ended before the end code
 };
 
-// Unpacks one imploded stream; explode_ok when it was unpacked to its end code, anything else
+// Unpacks one imploded stream; ExplodeOk when it was unpacked to its end code, anything else
 // when the stream is bad. The output comes in blocks of exactly 4,096 bytes, then one of
 // 0-4,095; on a fault after the header, what was unpacked before it still comes out that way.
 uint16_t explode(ExplodeRead read, ExplodeWrite write, uint8_t* work_area);

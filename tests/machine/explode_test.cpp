@@ -138,7 +138,7 @@ void expect_like_stormlib(std::span<const uint8_t> stream, const std::string& wh
     if (good_header) expect_blocks_of_the_contract(our);
     if (stream.size() <= 4) return;
     const Unpacked their = stormlib(stream);
-    if (our.result == explode_bad_data) {
+    if (our.result == ExplodeBadData) {
         ASSERT_LE(our.bytes.size(), their.bytes.size()) << what;
         EXPECT_TRUE(std::equal(our.bytes.begin(), our.bytes.end(), their.bytes.begin())) << what;
     } else {
@@ -198,7 +198,7 @@ TEST(Explode, UnpacksEveryStreamOfBothIssuesAsStormLibDoes) {
             const std::span<const uint8_t> stream(store.begin() + c.offset, store.end());
             const Unpacked our = ours(stream);
             EXPECT_EQ(our, stormlib(stream));
-            EXPECT_EQ(our.result, explode_ok);
+            EXPECT_EQ(our.result, ExplodeOk);
             expect_blocks_of_the_contract(our);
             EXPECT_EQ(our.bytes.size(), c.size);
             EXPECT_EQ(crc32_update(0, our.bytes.data(), our.bytes.size()), c.crc);
@@ -237,7 +237,7 @@ TEST(Explode, UnpacksWhatStormLibImplodesInBothCodingsAndEveryWindow) {
                 const Bytes stream = implode_with_stormlib(c.data, coding, window);
                 const Unpacked our = ours(stream);
                 EXPECT_EQ(our, stormlib(stream));
-                EXPECT_EQ(our.result, explode_ok);
+                EXPECT_EQ(our.result, ExplodeOk);
                 EXPECT_TRUE(our.bytes == c.data);
                 expect_blocks_of_the_contract(our);
                 if (c.data.size() % 4096 == 0) {
@@ -255,14 +255,14 @@ TEST(Explode, RefusesABadHeaderBeforeWritingAnything) {
         Bytes header;
         uint16_t result;
     } cases[] = {
-        {{}, explode_bad_data},
-        {{0x00}, explode_bad_data},
-        {{0x02, 0x06}, explode_bad_literal_coding},
-        {{0xFF, 0x04}, explode_bad_literal_coding},
-        {{0x00, 0x03}, explode_bad_dictionary},
-        {{0x01, 0x07}, explode_bad_dictionary},
-        {{0x00, 0x00}, explode_bad_dictionary},
-        {{0x02, 0x07}, explode_bad_dictionary},  // the dictionary is looked at first
+        {{}, ExplodeBadData},
+        {{0x00}, ExplodeBadData},
+        {{0x02, 0x06}, ExplodeBadLiteralCoding},
+        {{0xFF, 0x04}, ExplodeBadLiteralCoding},
+        {{0x00, 0x03}, ExplodeBadDictionary},
+        {{0x01, 0x07}, ExplodeBadDictionary},
+        {{0x00, 0x00}, ExplodeBadDictionary},
+        {{0x02, 0x07}, ExplodeBadDictionary},  // the dictionary is looked at first
     };
     const Bytes body = implode_with_stormlib({'a', 'b', 'a', 'b', 'a', 'b'}, pk_binary, 4096);
     for (const auto& c : cases) {
@@ -289,7 +289,7 @@ TEST(Explode, FailsAtEveryCutOfAStreamAsStormLibDoes) {
             const std::span<const uint8_t> part(stream.data(), cut);
             const std::string what =
                 "coding " + std::to_string(coding) + ", cut at " + std::to_string(cut);
-            EXPECT_NE(ours(part).result, explode_ok) << what;
+            EXPECT_NE(ours(part).result, ExplodeOk) << what;
             EXPECT_EQ(ours(part, 3), ours(part)) << what;
             expect_like_stormlib(part, what);
         }
@@ -305,25 +305,24 @@ TEST(Explode, HandMadeStreamsAtTheEdgesOfTheFormat) {
         uint16_t result;
         std::string output;
     } cases[] = {
-        {"only the end code (StormLib refuses 4 bytes)", stream_of_bits(0, 6, end), explode_ok, ""},
+        {"only the end code (StormLib refuses 4 bytes)", stream_of_bits(0, 6, end), ExplodeOk, ""},
         {"the end code in the last bit of the input",
-         stream_of_bits(0, 6, a + a + a + a + a + a + a + a + end), explode_ok, "AAAAAAAA"},
+         stream_of_bits(0, 6, a + a + a + a + a + a + a + a + end), ExplodeOk, "AAAAAAAA"},
         {"copies of 517 and 518 bytes, longer than implode writes",
          stream_of_bits(0, 6,
                         a + "1 0000000 10111111 11 000000" + "1 0000000 01111111 11 000000" + end),
-         explode_ok, std::string(1 + 517 + 518, 'A')},
+         ExplodeOk, std::string(1 + 517 + 518, 'A')},
         {"a copy of 2 takes 2 low distance bits",
-         stream_of_bits(0, 4, a + "0 01000010" + "1 101 11 10" + end), explode_ok, "ABAB"},
-        {"an ASCII literal of 13 bits", stream_of_bits(1, 6, "0 0000000000000" + end), explode_ok,
+         stream_of_bits(0, 4, a + "0 01000010" + "1 101 11 10" + end), ExplodeOk, "ABAB"},
+        {"an ASCII literal of 13 bits", stream_of_bits(1, 6, "0 0000000000000" + end), ExplodeOk,
          "\xFF"},
         {"a copy from before the first byte", stream_of_bits(0, 6, a + "1 11 11 100000" + end),
-         explode_bad_data, "A"},
+         ExplodeBadData, "A"},
         {"a copy 17 back after 5 bytes, 1 KB window",
-         stream_of_bits(0, 4, a + a + a + a + a + "1 11 1011 0000" + end), explode_bad_data,
-         "AAAAA"},
+         stream_of_bits(0, 4, a + a + a + a + a + "1 11 1011 0000" + end), ExplodeBadData, "AAAAA"},
         {"a literal without 8 more bits after it", stream_of_bits(0, 6, a + a + "000000"),
-         explode_cut_short, "A"},
-        {"no end code", stream_of_bits(0, 6, a + a + a + "11111111"), explode_cut_short, "AAA"},
+         ExplodeCutShort, "A"},
+        {"no end code", stream_of_bits(0, 6, a + a + a + "11111111"), ExplodeCutShort, "AAA"},
     };
     for (const auto& c : cases) {
         const Unpacked our = ours(c.stream);
