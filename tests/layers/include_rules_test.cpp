@@ -45,7 +45,7 @@ const std::vector<Layer> layers = {
     {{"src/codec"}, {}, {}},
     {{"src/data"}, {}, {}},
     {{"src/pklib"}, {}, {}},
-    {{"src/platform"}, {"src/machine", "src/pklib"}, {"libopenmpt", "zlib"}},
+    {{"src/platform"}, {"src/machine"}, {"libopenmpt", "zlib"}},
     {{"src/machine"}, {}, {}},
     {{"src/host/common"}, {"src/codec", "src/machine"}, {"libpng"}},
     {{"src/host/headless"},
