@@ -15,7 +15,7 @@ Machine& the_machine() {
 Machine::Machine() : vram_(video_memory_size, 0) { reset(); }
 
 void Machine::reset() {
-    std::fill(vram_.begin(), vram_.end(), 0);
+    clear_video_memory();
     mode_ = VideoMode::Text80x25;
     display_on_ = true;
     bank_ = 0;
@@ -53,6 +53,17 @@ void Machine::flush_dac_trace() {
 }
 
 // --- video ---
+
+void Machine::clear_video_memory() {
+    if (written_directly_) {
+        std::fill(vram_.begin(), vram_.end(), 0);
+        written_banks_ = 0;
+        return;
+    }
+    static_assert(video_memory_size / window_size <= 16, "a bit of written_banks_ a bank");
+    for (uint32_t bank = 0; written_banks_ != 0; ++bank, written_banks_ >>= 1)
+        if (written_banks_ & 1) std::fill_n(vram_.begin() + bank * window_size, window_size, 0);
+}
 
 namespace {
 
@@ -114,7 +125,7 @@ void Machine::set_mode(VideoMode mode) {
                                                           : names[3];
     trace(std::string("mode ") + name);
     mode_ = mode;
-    std::fill(vram_.begin(), vram_.end(), 0);
+    clear_video_memory();
     load_default_dac(mode);
     display_on_ = true;  // a mode set turns the output back on
     bank_ = 0;
@@ -138,6 +149,29 @@ void Machine::set_bank(uint8_t bank) {
 }
 
 // --- ports: DAC, interrupt controller, timer ---
+
+namespace {
+
+// The traces of the rarer ports, out of port_out: the DAC's data port runs 49,152 times a fade,
+// and a buffer on port_out's own stack would cost each of those calls.
+[[gnu::noinline]] void trace_pic_init(Machine& m, const std::array<uint8_t, 4>& words) {
+    char line[32];
+    std::snprintf(line, sizeof line, "pic-init %02X %02X %02X %02X", words[0], words[1], words[2],
+                  words[3]);
+    m.trace(line);
+}
+
+[[gnu::noinline]] void trace_pic_mask(Machine& m, uint8_t mask) {
+    char line[16];
+    std::snprintf(line, sizeof line, "pic-mask %02X", mask);
+    m.trace(line);
+}
+
+[[gnu::noinline]] void trace_timer_divisor(Machine& m, uint16_t divisor) {
+    m.trace("timer-divisor " + std::to_string(divisor));
+}
+
+}  // namespace
 
 void Machine::port_out(uint16_t port, uint8_t value) {
     switch (port) {
@@ -170,16 +204,11 @@ void Machine::port_out(uint16_t port, uint8_t value) {
                 if (++pic_.init_step == 4) {
                     pic_.init_step = 0;
                     pic_.mask = 0;  // initialisation clears the mask
-                    char line[32];
-                    std::snprintf(line, sizeof line, "pic-init %02X %02X %02X %02X", pic_.init_words[0],
-                                  pic_.init_words[1], pic_.init_words[2], pic_.init_words[3]);
-                    trace(line);
+                    trace_pic_init(*this, pic_.init_words);
                 }
             } else {
                 pic_.mask = value;
-                char line[16];
-                std::snprintf(line, sizeof line, "pic-mask %02X", value);
-                trace(line);
+                trace_pic_mask(*this, value);
             }
             break;
         case 0x43:  // PIT mode/command: a new count for channel 0 comes low byte first
@@ -192,7 +221,7 @@ void Machine::port_out(uint16_t port, uint8_t value) {
             } else {
                 pit_.divisor = uint16_t(pit_.low_byte | value << 8);
                 pit_.low_byte_next = true;
-                trace("timer-divisor " + std::to_string(pit_.divisor));
+                trace_timer_divisor(*this, pit_.divisor);
             }
             break;
         default:

@@ -102,7 +102,8 @@ public:
     Machine();
 
     void attach(Host* host) { host_ = host; }
-    // Back to the state after power-on (for tests that run the program again).
+    // Back to the state after power-on (for tests that run the program again, and the fuzz
+    // targets before every input). Clears only the banks of video memory that were written.
     void reset();
     Host* host() const { return host_; }
     void trace(std::string_view event);
@@ -120,6 +121,7 @@ public:
         uint32_t linear = uint32_t(bank_) * window_size + offset;
         if (linear < video_memory_size) {
             vram_[linear] = value;
+            written_banks_ |= uint16_t(1u << (linear >> 16));
             screen_dirty_ = true;
         }
     }
@@ -128,9 +130,14 @@ public:
         return linear < video_memory_size ? vram_[linear] : 0xFF;
     }
     const std::vector<uint8_t>& video_memory() const { return vram_; }
+    // For the kits' own drawing. Writes through it are not seen one by one, so from then on
+    // every clear of video memory is a whole one.
+    std::vector<uint8_t>& writable_video_memory() {
+        written_directly_ = true;
+        return vram_;
+    }
     // The video BIOS's 8 x 16 character set, for text drawn by the BIOS and the kits.
     const uint8_t* rom_font() const;
-    std::vector<uint8_t>& video_memory() { return vram_; }  // for the kits' own drawing
 
     // --- DAC ---
     void port_out(uint16_t port, uint8_t value);
@@ -192,11 +199,16 @@ public:
 
 private:
     void flush_dac_trace();
+    void clear_video_memory();
     void load_default_dac(VideoMode mode);
     void scroll_text();
 
     Host* host_ = nullptr;
     std::vector<uint8_t> vram_;
+    // The 64 KB banks written through the window since the last clear (bit n: bank n); the
+    // rest is still 0. Clearing the whole 1 MiB costs more than most inputs of a fuzz target.
+    uint16_t written_banks_ = 0;
+    bool written_directly_ = false;
     VideoMode mode_ = VideoMode::Text80x25;
     bool display_on_ = true;
     uint8_t bank_ = 0;
