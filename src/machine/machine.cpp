@@ -54,15 +54,17 @@ void Machine::flush_dac_trace() {
 
 // --- video ---
 
+// memset rather than std::fill: with the sanitizers' checks on, std::fill stays a loop over
+// every byte.
 void Machine::clear_video_memory() {
     if (written_directly_) {
-        std::fill(vram_.begin(), vram_.end(), 0);
+        std::memset(vram_.data(), 0, vram_.size());
         written_banks_ = 0;
         return;
     }
     static_assert(video_memory_size / window_size <= 16, "a bit of written_banks_ a bank");
     for (uint32_t bank = 0; written_banks_ != 0; ++bank, written_banks_ >>= 1)
-        if (written_banks_ & 1) std::fill_n(vram_.begin() + bank * window_size, window_size, 0);
+        if (written_banks_ & 1) std::memset(vram_.data() + bank * window_size, 0, window_size);
 }
 
 namespace {
