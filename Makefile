@@ -2,7 +2,6 @@
 SHELL := /bin/bash
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
-FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -58,26 +57,29 @@ run:
 	@echo "==> starting QZ#13.EXE in $(BUILD)/issue/"
 	@cd $(BUILD)/issue && './QZ#13.EXE'
 
-# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# where each fuzz target also runs for a few thousand inputs.
 test: build-tests sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --label-exclude soak
 
+# The sanitizer build is clang's, with libFuzzer's coverage: it holds the fuzz targets too.
+SANITIZE_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) \
+	-DQZ13_TESTS=ON -DQZ13_SANITIZE=ON -DQZ13_FUZZ=ON >/dev/null
 sanitize-build: test-deps
-	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DQZ13_TESTS=ON \
-	  -DQZ13_SANITIZE=ON >/dev/null
+	@$(SANITIZE_CONFIGURE)
 	@$(CMAKE_BUILD) $(SANITIZE_BUILD) -j $(JOBS)
 
 # The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt.
 bench: configure-tests
 	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target bench
 
-# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from the built issue.
-fuzz: test-deps configure
-	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DQZ13_FUZZ=ON -DQZ13_TESTS=OFF >/dev/null
-	@$(CMAKE_BUILD) $(FUZZ_BUILD) -j $(JOBS) --target qz13-fuzz-all
-	scripts/fuzz $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from issue #13 and the
+# test issue, in the sanitizer build; at the end, each one's runs a second.
+fuzz: test-deps
+	@$(SANITIZE_CONFIGURE)
+	@$(CMAKE_BUILD) $(SANITIZE_BUILD) -j $(JOBS) --target qz13-fuzz-all
+	scripts/fuzz $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 # The README's pictures, taken by the headless runner in issue #13.
 screenshots: build
@@ -94,4 +96,4 @@ issue: deps
 	echo "issue built in $(BUILD)/issue-$$name/"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
