@@ -154,8 +154,8 @@ void Machine::set_bank(uint8_t bank) {
 
 namespace {
 
-// The traces of the rarer ports, out of port_out: the DAC's data port runs 49,152 times a fade,
-// and a buffer on port_out's own stack would cost each of those calls.
+// The traces of the rarer ports, out of other_port_out: a fade sets the DAC's index 16,384
+// times, and a buffer on the function's own stack would cost each of those calls.
 [[gnu::noinline]] void trace_pic_init(Machine& m, const std::array<uint8_t, 4>& words) {
     char line[32];
     std::snprintf(line, sizeof line, "pic-init %02X %02X %02X %02X", words[0], words[1], words[2],
@@ -175,7 +175,7 @@ namespace {
 
 }  // namespace
 
-void Machine::port_out(uint16_t port, uint8_t value) {
+void Machine::other_port_out(uint16_t port, uint8_t value) {
     switch (port) {
         case 0x3C8:  // DAC write index
             dac_write_index_ = value;
@@ -184,15 +184,6 @@ void Machine::port_out(uint16_t port, uint8_t value) {
         case 0x3C7:  // DAC read index
             dac_read_index_ = value;
             dac_read_component_ = 0;
-            break;
-        case 0x3C9:  // DAC data: red, green, blue, then on to the next entry
-            dac_[dac_write_index_ * 3 + dac_write_component_] = value & 0x3F;
-            ++dac_writes_untraced_;
-            if (++dac_write_component_ == 3) {
-                dac_write_component_ = 0;
-                ++dac_write_index_;
-            }
-            screen_dirty_ = true;
             break;
         case 0x20:  // PIC command: ICW1 starts an initialisation
             if (value & 0x10) {

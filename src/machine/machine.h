@@ -140,7 +140,13 @@ public:
     const uint8_t* rom_font() const;
 
     // --- DAC ---
-    void port_out(uint16_t port, uint8_t value);
+    void port_out(uint16_t port, uint8_t value) {
+        // The DAC's data port on its own: a fade writes it 49,152 times.
+        if (port == 0x3C9)
+            write_dac_data(value);
+        else
+            other_port_out(port, value);
+    }
     uint8_t port_in(uint16_t port);
     const std::array<uint8_t, 768>& dac() const { return dac_; }
 
@@ -198,6 +204,16 @@ public:
     void mark_screen_dirty() { screen_dirty_ = true; }
 
 private:
+    void write_dac_data(uint8_t value) {  // red, green, blue, then on to the next entry
+        dac_[dac_write_index_ * 3 + dac_write_component_] = value & 0x3F;
+        ++dac_writes_untraced_;
+        if (++dac_write_component_ == 3) {
+            dac_write_component_ = 0;
+            ++dac_write_index_;
+        }
+        screen_dirty_ = true;
+    }
+    void other_port_out(uint16_t port, uint8_t value);
     void flush_dac_trace();
     void clear_video_memory();
     void load_default_dac(VideoMode mode);
