@@ -10,7 +10,11 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test sanitize-build fuzz bench screenshots issue clean
+# Debian's emscripten tools need NODE_PATH; the JavaScript they make needs Node's fetch off.
+WEB_ENV = NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+WEB_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all deps configure build run test sanitize-build fuzz bench screenshots issue web serve-web clean
 
 all: build
 
@@ -28,7 +32,7 @@ run: build
 	cd $(BUILD)/issue && './QZ#13.EXE'
 
 # Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build sanitize-build
+test: build web sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --label-exclude soak
 
@@ -59,6 +63,26 @@ issue: deps
 	  -DQZ13_ISSUE_DIR="$$dir" -DQZ13_ISSUE_OUT="$(CURDIR)/$(BUILD)/issue-$$name" >/dev/null && \
 	cmake --build "$(BUILD)/issue-$$name.build" -j $(JOBS) && \
 	echo "issue built in $(BUILD)/issue-$$name/"
+
+# The site: build/web/ (build/web-<folder>/ with ISSUE=DIR). The issue is made natively as
+# make build (or make issue) makes it; only the program is compiled to WebAssembly, in
+# build/web.build/ against the libraries of scripts/web-deps.
+web: $(if $(ISSUE),issue,build)
+	@deps=$$(scripts/web-deps) && \
+	if [ -n "$(ISSUE)" ]; then name=$$(basename "$$(realpath "$(ISSUE)")"); \
+	  native="$(CURDIR)/$(BUILD)/issue-$$name.build"; issue="$(CURDIR)/$(BUILD)/issue-$$name"; \
+	  site="$(CURDIR)/$(BUILD)/web-$$name"; \
+	else native="$(CURDIR)/$(BUILD)"; issue="$(CURDIR)/$(BUILD)/issue"; site="$(CURDIR)/$(BUILD)/web"; fi; \
+	$(WEB_ENV) emcmake cmake -S . -B "$$site.build" $(WEB_FLAGS) -DQZ13_WEB=ON -DQZ13_WEB_DEPS="$$deps" \
+	  -DQZ13_NATIVE_BUILD="$$native" -DQZ13_ISSUE_OUT="$$issue" -DQZ13_WEB_OUT="$$site" >/dev/null && \
+	$(WEB_ENV) cmake --build "$$site.build" -j $(JOBS) && \
+	echo "site built in $${site#$(CURDIR)/}/"
+
+# Serves the site on 127.0.0.1 (ISSUE=DIR for another issue's); the address is printed.
+serve-web:
+	@site="$(BUILD)/web$(if $(ISSUE),-$$(basename "$$(realpath "$(ISSUE)")"))"; \
+	test -f "$$site/index.html" || { echo "no site in $$site: make web first"; exit 2; }; \
+	node scripts/serve-web.mjs "$$site" $(PORT)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

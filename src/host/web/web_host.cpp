@@ -1,0 +1,121 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The page's side (page.js): wait_for_event resolves after ms milliseconds or at the next
+// event from the page, whichever comes first; the others return at once.
+EM_ASYNC_JS(void, page_wait_for_event, (double ms), { await Module.qz13Page.waitForEvent(ms); });
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
+      { Module.qz13Page.present(rgba, width, height); });
+
+constexpr double frame_ms = 1000.0 / 60;
+
+void to_rgba(const machine::Frame& frame, std::vector<uint8_t>& rgba) {
+    rgba.resize(frame.pixels.size() * 4);
+    uint8_t* out = rgba.data();
+    for (uint32_t p : frame.pixels) {
+        *out++ = uint8_t(p >> 16);
+        *out++ = uint8_t(p >> 8);
+        *out++ = uint8_t(p);
+        *out++ = 0xFF;
+    }
+}
+
+}  // namespace
+
+void WebHost::wait_for_input() {
+    auto& m = machine::the_machine();
+    present_if_due();
+    // With the screen still to be shown, or a button held down (which counts as a new click at
+    // every poll), come back by the next frame; otherwise sleep until something happens.
+    double timeout = 500;
+    if (m.take_screen_dirty()) {
+        m.mark_screen_dirty();
+        timeout = std::clamp(last_present_ms_ + frame_ms - emscripten_get_now(), 1.0, 500.0);
+    } else if (buttons_ != 0) {
+        timeout = frame_ms;
+    }
+    waiting_ = true;
+    page_wait_for_event(timeout);
+    waiting_ = false;
+}
+
+void WebHost::pause(uint64_t nanoseconds) {
+    machine::the_machine().advance_clock(nanoseconds);
+    // Short pauses add up: giving the page its thread for each of them would cost more than
+    // it waits.
+    pause_owed_ms_ += double(nanoseconds) / 1e6;
+    if (pause_owed_ms_ < 4) return;
+    const double deadline = emscripten_get_now() + pause_owed_ms_;
+    pause_owed_ms_ = 0;
+    for (;;) {
+        present_if_due();
+        const double left = deadline - emscripten_get_now();
+        if (left <= 0) break;
+        page_wait_for_event(std::min(left, frame_ms));
+    }
+}
+
+const ScreenRect& WebHost::layout(int w, int h) {
+    area_w_ = std::max(w, 1);
+    area_h_ = std::max(h, 1);
+    rect_ = fit_screen(area_w_, area_h_);
+    return rect_;
+}
+
+void WebHost::pointer(int x, int y, uint8_t buttons) {
+    buttons_ = buttons;
+    machine::the_machine().queue_mouse(mouse_reading_at(rect_, x, y, buttons));
+}
+
+const machine::Frame& WebHost::snapshot() {
+    machine::render_frame(machine::the_machine(), snapshot_frame_);
+    to_rgba(snapshot_frame_, snapshot_rgba_);
+    return snapshot_frame_;
+}
+
+const float* WebHost::render_audio(int frames, int rate) {
+    auto& m = machine::the_machine();
+    const size_t channels = size_t(m.sound_output().channels);
+    const double step = double(m.timer_rate()) / rate;
+    // The device's samples that fall due in this stretch; each is held until the next.
+    const double end = device_position_ + frames * step;
+    const size_t due = size_t(end);
+    device_samples_.resize(due * channels);
+    if (due) m.render_sound(device_samples_.data(), due);
+    audio_out_.resize(size_t(frames) * 2);
+    double position = device_position_;
+    size_t next = 0;
+    for (int i = 0; i < frames; ++i) {
+        position += step;
+        while (position >= 1 && next < due) {
+            position -= 1;
+            held_[0] = device_samples_[next * channels];
+            held_[1] = device_samples_[next * channels + channels - 1];
+            ++next;
+        }
+        audio_out_[size_t(i) * 2] = (held_[0] - 128) / 128.0f;
+        audio_out_[size_t(i) * 2 + 1] = (held_[1] - 128) / 128.0f;
+    }
+    device_position_ = end - double(due);
+    return audio_out_.data();
+}
+
+void WebHost::present_if_due() {
+    auto& m = machine::the_machine();
+    if (emscripten_get_now() - last_present_ms_ < frame_ms) return;
+    if (!m.take_screen_dirty()) return;
+    present();
+}
+
+void WebHost::present() {
+    machine::render_frame(machine::the_machine(), frame_);
+    to_rgba(frame_, rgba_);
+    page_present(rgba_.data(), frame_.width, frame_.height);
+    last_present_ms_ = emscripten_get_now();
+}
