@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "codec/cp437.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         // Code 0 has no character of its own; its glyph is the font's first.
         int g = 0;
         if (code != 0) {
-            auto it = glyph_of.find(cp437_to_unicode(uint8_t(code)));
+            auto it = glyph_of.find(cp437::to_unicode(uint8_t(code)));
             if (it == glyph_of.end()) {
                 char msg[80];
                 std::snprintf(msg, sizeof msg, ": no glyph for code page 437 character %02Xh", code);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "data/cp437.h"
+#include "codec/cp437.h"
+#include "codec/utf8.h"
 #include "packer/text.h"
 
 namespace packer {
@@ -15,12 +16,6 @@ constexpr char32_t replacement = 0xFFFD;
 
 bool blank(char32_t c) {
     return c == ' ' || c == '\t';
-}
-
-std::string utf8(std::u32string_view s) {
-    std::string out;
-    for (char32_t c : s) append_utf8(out, c);
-    return out;
 }
 
 // One manifest line, decoded, with a cursor; columns count characters from 1.
@@ -56,7 +51,7 @@ struct Parser {
         if (!l.at_end()) {
             const int column = l.column();
             faults.at(manifest.file, l.number, column,
-                      cat("unexpected '", utf8(l.word()), "' after ", after));
+                      cat("unexpected '", utf8::from_utf32(l.word()), "' after ", after));
         }
     }
 
@@ -67,7 +62,7 @@ struct Parser {
         expect_end(l, "the path (paths contain no spaces)");
         if (slot.line != 0)
             return fault(l, cat("a second ", keyword, " line (the first is line ", slot.line, ")"));
-        slot = {l.number, utf8(path)};
+        slot = {l.number, utf8::from_utf32(path)};
     }
 
     // A title in double quotes with \" and \\ as its only escapes, converted to code page 437.
@@ -107,11 +102,11 @@ struct Parser {
             fault(l, "the title has no closing quote");
             return std::nullopt;
         }
-        const std::string written = utf8(std::u32string_view(l.text).substr(open, l.pos - open));
+        const std::string written = utf8::from_utf32(std::u32string_view(l.text).substr(open, l.pos - open));
 
         std::vector<uint8_t> bytes;
         for (const Char& ch : chars) {
-            const std::optional<uint8_t> b = to_cp437(ch.c);
+            const std::optional<uint8_t> b = cp437::from_unicode(ch.c);
             if (!b) {
                 if (ch.c != replacement || !l.had_bad_bytes)
                     faults.at(manifest.file, l.number, ch.column, no_place_message(ch.c));
@@ -147,7 +142,7 @@ struct Parser {
         }
         if (kind == EntryKind::Article || kind == EntryKind::Picture) {
             l.skip_blanks();
-            e.path = utf8(l.word());
+            e.path = utf8::from_utf32(l.word());
             if (e.path.empty()) {
                 fault(l, cat(keyword, " needs a path after the title"));
                 e.kind = EntryKind::Empty;
@@ -163,7 +158,7 @@ struct Parser {
         l.skip_blanks();
         if (l.at_end() || l.text[l.pos] == '#') return;
         const int column = l.column();
-        const std::string keyword = utf8(l.word());
+        const std::string keyword = utf8::from_utf32(l.word());
         if (keyword == "background") return file_statement(l, keyword, manifest.background);
         if (keyword == "opening") return file_statement(l, keyword, manifest.opening);
         if (keyword == "credits") return file_statement(l, keyword, manifest.credits);
@@ -239,7 +234,7 @@ Manifest parse_manifest(std::string_view text, std::string_view file, Faults& fa
         line.number = number;
         for (size_t pos = 0; pos < raw.size();) {
             const size_t at = pos;
-            if (std::optional<char32_t> c = decode_utf8(raw, pos)) {
+            if (std::optional<char32_t> c = utf8::decode(raw, pos)) {
                 line.text += *c;
                 continue;
             }

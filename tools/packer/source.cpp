@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/cp437.h"
+#include "codec/cp437.h"
+#include "codec/utf8.h"
 
 namespace packer {
 
@@ -37,7 +38,7 @@ std::string shown(const Bytes& bytes) {
     std::string out;
     for (const auto ch : bytes) {
         if (ch == 0) break;
-        append_utf8(out, cp437_to_unicode(uint8_t(ch)));
+        utf8::append(out, cp437::to_unicode(uint8_t(ch)));
     }
     return out;
 }

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/cp437.h"
+#include "codec/cp437.h"
+#include "codec/utf8.h"
 
 namespace packer {
 
 namespace {
-
-bool continuation(uint8_t b) {
-    return (b & 0xC0) == 0x80;
-}
 
 // Counts the line a byte of a converted text stands on; LF ends every line in both forms.
 int line_of(const std::vector<uint8_t>& text, size_t index) {
@@ -19,68 +16,6 @@ int line_of(const std::vector<uint8_t>& text, size_t index) {
 }
 
 }  // namespace
-
-std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos) {
-    const auto byte = [&](size_t i) { return uint8_t(text[i]); };
-    const uint8_t b0 = byte(pos);
-    size_t length;
-    char32_t c;
-    uint8_t low = 0x80, high = 0xBF;  // the second byte's range; narrower for some leads
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2, c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3, c = b0 & 0x0F;
-        if (b0 == 0xE0) low = 0xA0;   // overlong
-        if (b0 == 0xED) high = 0x9F;  // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4, c = b0 & 0x07;
-        if (b0 == 0xF0) low = 0x90;   // overlong
-        if (b0 == 0xF4) high = 0x8F;  // past U+10FFFF
-    } else {
-        ++pos;
-        return std::nullopt;
-    }
-    if (pos + length > text.size() || byte(pos + 1) < low || byte(pos + 1) > high) {
-        ++pos;
-        return std::nullopt;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if (!continuation(byte(pos + i))) {
-            ++pos;
-            return std::nullopt;
-        }
-        c = c << 6 | (byte(pos + i) & 0x3F);
-    }
-    pos += length;
-    return c;
-}
-
-std::optional<uint8_t> to_cp437(char32_t c) {
-    // ő and ű lose their double acute; the capitals the code page lacks take a look-alike.
-    switch (c) {
-        case U'ő':
-            return 0x93;  // ô
-        case U'ű':
-            return 0x96;  // û
-        case U'Á':
-            return 0x8F;  // Å
-        case U'Í':
-            return 0xA1;  // í
-        case U'Ó':
-            return 0xA2;  // ó
-        case U'Ú':
-            return 0xA3;  // ú
-        case U'Ő':
-            return 0x99;  // Ö
-        case U'Ű':
-            return 0x9A;  // Ü
-        default:
-            return unicode_to_cp437(c);
-    }
-}
 
 std::string hex_byte(uint8_t b) {
     char buf[8];
@@ -95,7 +30,7 @@ std::string no_place_message(char32_t c) {
     std::string message = code;
     if (c >= 0xA0 && !combining) {
         message += " '";
-        append_utf8(message, c);
+        utf8::append(message, c);
         message += '\'';
     }
     message += " has no place in code page 437";
@@ -117,7 +52,7 @@ std::vector<uint8_t> convert_text(std::string_view text, std::string_view file, 
     bool reported_bad_bytes = false;  // once a line is enough for a file in the wrong encoding
     while (pos < text.size()) {
         const size_t at = pos;
-        const std::optional<char32_t> c = decode_utf8(text, pos);
+        const std::optional<char32_t> c = utf8::decode(text, pos);
         if (!c) {
             if (!reported_bad_bytes)
                 faults.at(file, line,
@@ -135,7 +70,7 @@ std::vector<uint8_t> convert_text(std::string_view text, std::string_view file, 
             reported_bad_bytes = false;
             continue;
         }
-        if (const std::optional<uint8_t> b = to_cp437(*c))
+        if (const std::optional<uint8_t> b = cp437::from_unicode(*c))
             out.push_back(*b);
         else
             faults.at(file, line, column, no_place_message(*c));

@@ -20,14 +20,6 @@ constexpr int credits_width = 60;
 
 using CreditsBox = std::array<std::array<char, credits_width + 1>, credits_lines>;
 
-// Decodes the UTF-8 character at text[pos] and moves pos past it. Invalid bytes (overlong
-// forms, surrogates, cut-off sequences) give nothing and move pos by one byte.
-std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos);
-
-// The byte of a character: its own in code page 437, or the look-alike the magazine's texts
-// use for the Hungarian letters the code page lacks.
-std::optional<uint8_t> to_cp437(char32_t c);
-
 // "U+201E '„' has no place in code page 437"
 std::string no_place_message(char32_t c);
 

@@ -7,7 +7,3 @@
 
 // Appends what one printed byte looks like on a terminal (nothing for CR and the bell).
 void mirror_text_byte(std::string& out, uint8_t byte);
-
-// The character code page 437 has for a UTF-8 character at text[*pos] (advancing *pos past
-// it), or -1 when it has none.
-int utf8_to_cp437(const std::string& text, size_t* pos);

@@ -5,27 +5,27 @@
 #include <sstream>
 #include <vector>
 
+#include "codec/cp437.h"
 #include "control/startup.h"
 #include "host/common/png_writer.h"
 #include "host/common/text_mirror.h"
 #include "machine/display.h"
+#include "machine/keyboard.h"
 
 namespace {
 
-constexpr uint16_t key_word(uint8_t scan, uint8_t character) { return uint16_t(scan << 8 | character); }
-
 // A named key of the script: its BIOS word (scan code high, character low), or 0.
 uint16_t named_key(const std::string& name) {
-    if (name == "esc") return key_word(0x01, 0x1B);
-    if (name == "enter") return key_word(0x1C, 0x0D);
-    if (name == "space") return key_word(0x39, 0x20);
-    if (name == "tab") return key_word(0x0F, 0x09);
-    if (name == "backspace") return key_word(0x0E, 0x08);
+    if (name == "esc") return machine::keys::escape;
+    if (name == "enter") return machine::keys::enter;
+    if (name == "space") return machine::keys::space;
+    if (name == "tab") return machine::keys::tab;
+    if (name == "backspace") return machine::keys::backspace;
     if (name.size() >= 2 && name[0] == 'f') {
         int n = 0;
         auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
         if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 12)
-            return key_word(uint8_t(n <= 10 ? 0x3A + n : 0x85 + n - 11), 0);
+            return machine::keys::function(n);
     }
     return 0;
 }
@@ -124,9 +124,9 @@ void HeadlessHost::run_line(const std::string& line) {
             }
         }
         for (size_t pos = 0; pos < rest.size();) {
-            int c = utf8_to_cp437(rest, &pos);
-            if (c < 0) fail("a character code page 437 does not have");
-            m.push_key(uint16_t(c));
+            const std::optional<uint8_t> c = cp437::from_utf8(rest, pos);
+            if (!c) fail("a character code page 437 does not have");
+            m.push_key(machine::keys::for_character(*c));
             if (command == "key" && pos != rest.size()) fail("one character, or esc, enter, space, f1-f12");
         }
     } else if (command == "move" || command == "click" || command == "rclick") {

@@ -13,10 +13,15 @@
 #include <cstring>
 #include <vector>
 
+#include "codec/cp437.h"
+#include "codec/utf8.h"
 #include "host/common/png_writer.h"
 #include "host/common/text_mirror.h"
+#include "machine/keyboard.h"
 
 namespace {
+
+namespace keys = machine::keys;
 
 // --- the terminal: raw and without echo while we read keys from it ---
 
@@ -64,10 +69,6 @@ private:
     int saved_;
 };
 
-constexpr uint16_t key_word(uint8_t scan, uint8_t character) { return uint16_t(scan << 8 | character); }
-constexpr uint16_t extended_key(uint8_t scan) { return key_word(scan, 0); }
-constexpr uint16_t function_key(int n) { return extended_key(uint8_t(n <= 10 ? 0x3A + n : 0x85 + n - 11)); }
-
 bool stdin_has_byte_within(int ms) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     return poll(&p, 1, ms) > 0;
@@ -85,20 +86,20 @@ int read_stdin_byte() {
 // The key of a terminal's escape sequence (after ESC and '[' or 'O'), or 0 when we do not
 // know it. Function keys must arrive as function keys, not as the digits they are spelled with.
 uint16_t escape_sequence_key(char intro, const std::string& body) {
-    if (intro == 'O' && body.size() == 1 && body[0] >= 'P' && body[0] <= 'S') return function_key(body[0] - 'P' + 1);
+    if (intro == 'O' && body.size() == 1 && body[0] >= 'P' && body[0] <= 'S') return keys::function(body[0] - 'P' + 1);
     if (body.empty()) return 0;
     switch (body.back()) {
-        case 'A': return extended_key(0x48);
-        case 'B': return extended_key(0x50);
-        case 'C': return extended_key(0x4D);
-        case 'D': return extended_key(0x4B);
-        case 'H': return extended_key(0x47);
-        case 'F': return extended_key(0x4F);
+        case 'A': return keys::up;
+        case 'B': return keys::down;
+        case 'C': return keys::right;
+        case 'D': return keys::left;
+        case 'H': return keys::home;
+        case 'F': return keys::end;
         case '~': {
             int n = std::atoi(body.c_str());
             static const int codes[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
             for (int i = 0; i < 12; ++i)
-                if (n == codes[i]) return function_key(i + 1);
+                if (n == codes[i]) return keys::function(i + 1);
             return 0;
         }
         default:
@@ -241,12 +242,12 @@ void SdlHost::start_stdin_reader() {
             if (c == 0x1B) {
                 // A lone Esc is the key; Esc '[' or 'O' starts a terminal's key sequence.
                 if (!stdin_has_byte_within(30)) {
-                    deliver(key_word(0x01, 0x1B));
+                    deliver(keys::escape);
                     continue;
                 }
                 int intro = read_stdin_byte();
                 if (intro != '[' && intro != 'O') {
-                    deliver(key_word(0x01, 0x1B));
+                    deliver(keys::escape);
                     if (intro < 0) break;
                     c = intro;
                 } else {
@@ -260,22 +261,20 @@ void SdlHost::start_stdin_reader() {
                 }
             }
             if (c == '\n' || c == '\r') {
-                deliver(key_word(0x1C, 0x0D));
+                deliver(keys::enter);
                 continue;
             }
             if (c == 0x7F) {
-                deliver(key_word(0x0E, 0x08));
+                deliver(keys::backspace);
                 continue;
             }
             utf8 += char(c);
-            size_t pos = 0;
             // Wait for the rest of a multi-byte character.
-            const unsigned char lead = uint8_t(utf8[0]);
-            const size_t need = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
-            if (utf8.size() < need) continue;
-            int code = utf8_to_cp437(utf8, &pos);
+            if (utf8.size() < std::max<size_t>(utf8::sequence_length(uint8_t(utf8[0])), 1)) continue;
+            size_t pos = 0;
+            const std::optional<uint8_t> code = cp437::from_utf8(utf8, pos);
             utf8.clear();
-            if (code >= 0) deliver(uint16_t(code));
+            if (code) deliver(keys::for_character(*code));
         }
         {
             std::lock_guard lock(stdin_lock_);
@@ -414,8 +413,8 @@ void SdlHost::handle_event(const SDL_Event& e) {
         case SDL_TEXTINPUT: {
             const std::string text = e.text.text;
             for (size_t pos = 0; pos < text.size();) {
-                int c = utf8_to_cp437(text, &pos);
-                if (c > 0) m.push_key(uint16_t(c));
+                const std::optional<uint8_t> c = cp437::from_utf8(text, pos);
+                if (c && *c != 0) m.push_key(keys::for_character(*c));
             }
             break;
         }
@@ -427,23 +426,23 @@ void SdlHost::handle_event(const SDL_Event& e) {
             } else if (k == SDLK_F12) {
                 if (!e.key.repeat) save_screenshot();
             } else if (k == SDLK_ESCAPE) {
-                m.push_key(key_word(0x01, 0x1B));
+                m.push_key(keys::escape);
             } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-                m.push_key(key_word(0x1C, 0x0D));
+                m.push_key(keys::enter);
             } else if (k == SDLK_BACKSPACE) {
-                m.push_key(key_word(0x0E, 0x08));
+                m.push_key(keys::backspace);
             } else if (k == SDLK_TAB) {
-                m.push_key(key_word(0x0F, 0x09));
+                m.push_key(keys::tab);
             } else if (k >= SDLK_F1 && k <= SDLK_F11) {
-                m.push_key(function_key(int(k - SDLK_F1) + 1));
+                m.push_key(keys::function(int(k - SDLK_F1) + 1));
             } else if (k == SDLK_UP) {
-                m.push_key(extended_key(0x48));
+                m.push_key(keys::up);
             } else if (k == SDLK_DOWN) {
-                m.push_key(extended_key(0x50));
+                m.push_key(keys::down);
             } else if (k == SDLK_LEFT) {
-                m.push_key(extended_key(0x4B));
+                m.push_key(keys::left);
             } else if (k == SDLK_RIGHT) {
-                m.push_key(extended_key(0x4D));
+                m.push_key(keys::right);
             }
             break;
         }
