@@ -89,4 +89,5 @@ set_target_properties(qz13_web PROPERTIES OUTPUT_NAME qz13 SUFFIX .js
 # Asyncify lets the program's waits give the page its thread back; the unwinding of the exit
 # passes through it.
 target_link_options(qz13_web PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+                    -sEXPORTED_RUNTIME_METHODS=ccall
                     --preload-file "${data_dir}/files@/")

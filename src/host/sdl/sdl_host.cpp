@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "codec/cp437.h"
 #include "codec/utf8.h"
 #include "host/common/png_writer.h"
+#include "host/common/screen_fit.h"
 #include "host/common/text_mirror.h"
 #include "machine/keyboard.h"
 
@@ -367,23 +367,14 @@ void SdlHost::pump_events(int timeout_ms) {
     while (SDL_PollEvent(&e)) handle_event(e);
 }
 
-SDL_Rect SdlHost::screen_rect() const {
+ScreenRect SdlHost::screen_rect() const {
     int w = 640, h = 480;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
-    // The largest 4:3 rectangle, centred.
-    int rw = w, rh = w * 3 / 4;
-    if (rh > h) rh = h, rw = h * 4 / 3;
-    return {(w - rw) / 2, (h - rh) / 2, rw, rh};
+    return fit_screen(w, h);
 }
 
 void SdlHost::queue_mouse_at(int window_x, int window_y, uint8_t buttons) {
-    // Two driver units per pixel of the 640 x 480 screen, whatever the window's size.
-    const SDL_Rect r = screen_rect();
-    const double px = (window_x - r.x + 0.5) * 640.0 / r.w;
-    const double py = (window_y - r.y + 0.5) * 480.0 / r.h;
-    const int x = std::clamp(int(std::floor(px * 2)), 0, 1279);
-    const int y = std::clamp(int(std::floor(py * 2)), 0, 959);
-    machine::the_machine().queue_mouse({x, y, buttons});
+    machine::the_machine().queue_mouse(mouse_reading_at(screen_rect(), window_x, window_y, buttons));
 }
 
 void SdlHost::handle_event(const SDL_Event& e) {
@@ -475,7 +466,7 @@ void SdlHost::present() {
     int ow, oh, ww, wh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_GetWindowSize(window_, &ww, &wh);
-    const SDL_Rect r = screen_rect();
+    const ScreenRect r = screen_rect();
     const SDL_Rect dst{r.x * ow / ww, r.y * oh / wh, r.w * ow / ww, r.h * oh / wh};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/common/screen_fit.h"
 #include "machine/display.h"
 #include "machine/machine.h"
 
@@ -46,7 +47,7 @@ private:
     void present();
     void save_screenshot();
     void toggle_fullscreen();
-    SDL_Rect screen_rect() const;  // where the 4:3 picture goes in the window, window units
+    ScreenRect screen_rect() const;  // where the 4:3 picture goes in the window, window units
     void queue_mouse_at(int window_x, int window_y, uint8_t buttons);
     void flush_text();
 

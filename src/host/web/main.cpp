@@ -46,6 +46,11 @@ EMSCRIPTEN_KEEPALIVE const int* qz13_layout(int w, int h) {
     return r;
 }
 
+// A key pressed on the page (its KeyboardEvent.key); 1 when the magazine takes it.
+EMSCRIPTEN_KEEPALIVE int qz13_key(const char* name) {
+    return running && host.key(name) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void qz13_pointer(int x, int y, int buttons) {
     if (running) host.pointer(x, y, uint8_t(buttons));
 }
@@ -69,8 +74,10 @@ EMSCRIPTEN_KEEPALIVE int qz13_mode() {
     return int(machine::the_machine().mode());
 }
 
+// 1 while the program waits for input and has taken all it was given.
 EMSCRIPTEN_KEEPALIVE int qz13_waiting() {
-    return running && host.waiting() ? 1 : 0;
+    const auto& m = machine::the_machine();
+    return running && host.waiting() && !m.key_waiting() && m.mouse().pending.empty() ? 1 : 0;
 }
 
 }  // extern "C"

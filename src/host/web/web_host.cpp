@@ -3,17 +3,52 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
+#include <charconv>
+
+#include "codec/cp437.h"
+#include "machine/keyboard.h"
 
 namespace {
 
 // The page's side (page.js): wait_for_event resolves after ms milliseconds or at the next
 // event from the page, whichever comes first; the others return at once.
 EM_ASYNC_JS(void, page_wait_for_event, (double ms), { await Module.qz13Page.waitForEvent(ms); });
-EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
-      { Module.qz13Page.present(rgba, width, height); });
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
+    Module.qz13Page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
 
 constexpr double frame_ms = 1000.0 / 60;
+
+namespace keys = machine::keys;
+
+struct NamedKey {
+    std::string_view name;
+    uint16_t word;
+};
+constexpr NamedKey named_keys[] = {
+    {"Escape", keys::escape},  {"Enter", keys::enter},      {"Backspace", keys::backspace},
+    {"Tab", keys::tab},        {"ArrowUp", keys::up},       {"ArrowDown", keys::down},
+    {"ArrowLeft", keys::left}, {"ArrowRight", keys::right}, {"Home", keys::home},
+    {"End", keys::end},        {"PageUp", keys::page_up},   {"PageDown", keys::page_down},
+    {"Insert", keys::insert},  {"Delete", keys::del},
+};
+
+// The BIOS word of a KeyboardEvent.key, or 0. F12 is the browser's.
+uint16_t page_key(std::string_view name) {
+    for (const NamedKey& k : named_keys)
+        if (k.name == name) return k.word;
+    if (name.size() >= 2 && name[0] == 'F') {
+        int n = 0;
+        auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+        if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 11)
+            return keys::function(n);
+    }
+    // One character, which code page 437 must have.
+    size_t pos = 0;
+    const std::optional<uint8_t> c = cp437::from_utf8(name, pos);
+    if (!c || *c == 0 || pos != name.size()) return 0;
+    return keys::for_character(*c);
+}
 
 void to_rgba(const machine::Frame& frame, std::vector<uint8_t>& rgba) {
     rgba.resize(frame.pixels.size() * 4);
@@ -66,6 +101,12 @@ const ScreenRect& WebHost::layout(int w, int h) {
     area_h_ = std::max(h, 1);
     rect_ = fit_screen(area_w_, area_h_);
     return rect_;
+}
+
+bool WebHost::key(std::string_view name) {
+    const uint16_t word = page_key(name);
+    if (word) machine::the_machine().push_key(word);
+    return word != 0;
 }
 
 void WebHost::pointer(int x, int y, uint8_t buttons) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/common/screen_fit.h"
@@ -20,6 +21,9 @@ class WebHost : public machine::Host {
     // --- what the page calls (see main.cpp for the exported names) ---
     // The page's area for the screen changed to w × h CSS pixels; returns where the screen goes.
     const ScreenRect& layout(int w, int h);
+    // A key pressed on the page, by its KeyboardEvent.key: a character, or a key's name
+    // ("Escape", "ArrowUp", "F1", ...). False for a key the BIOS has no word for.
+    bool key(std::string_view name);
     // The pointer moved or a button changed, at a position in the page's area.
     void pointer(int x, int y, uint8_t buttons);
     // The screen as it is now, RGBA, in native pixels.

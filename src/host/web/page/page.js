@@ -71,8 +71,9 @@
 
   // --- sound: buffers scheduled back to back, a little ahead of what is playing ---
 
-  const sound = { context: null, rate: 0, startTime: 0, framesScheduled: 0, buffers: 0, late: 0, timer: 0 };
-  const soundLead = 0.25;     // seconds scheduled ahead
+  const sound = { context: null, rate: 0, startTime: 0, framesScheduled: 0, buffers: 0, late: 0, level: 0,
+                  timer: 0 };
+  const soundLead = 0.3;      // seconds scheduled ahead
   const soundChunk = 0.05;    // seconds in one buffer
 
   function startSound() {
@@ -106,10 +107,13 @@
       const data = Module.HEAPF32.subarray(samples, samples + chunk * 2);
       const buffer = context.createBuffer(2, chunk, sound.rate);
       const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+      let level = 0;
       for (let i = 0; i < chunk; ++i) {
         left[i] = data[2 * i];
         right[i] = data[2 * i + 1];
+        level = Math.max(level, Math.abs(left[i]), Math.abs(right[i]));
       }
+      sound.level = level;
       const source = context.createBufferSource();
       source.buffer = buffer;
       source.connect(context.destination);
@@ -158,6 +162,12 @@
       return;
     }
     gesture();
+    // Keys with Ctrl, Alt or Meta stay the browser's; so does a key the BIOS has no word for.
+    if (!ready || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    if (Module.ccall('qz13_key', 'number', ['string'], [event.key])) {
+      event.preventDefault();
+      wakeProgram();
+    }
   });
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
@@ -216,7 +226,7 @@
     },
     sound() {
       return { running: !!sound.context && sound.context.state === 'running', rate: sound.rate,
-               buffers: sound.buffers, late: sound.late };
+               buffers: sound.buffers, late: sound.late, level: sound.level };
     },
   };
 
