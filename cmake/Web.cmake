@@ -87,7 +87,8 @@ add_dependencies(qz13_web qz13_web_data)
 set_target_properties(qz13_web PROPERTIES OUTPUT_NAME qz13 SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY "${QZ13_WEB_OUT}" LINK_DEPENDS "${data_dir}/stamp")
 # Asyncify lets the program's waits give the page its thread back; the unwinding of the exit
-# passes through it.
+# passes through it. libopenmpt never calls back into the program, so none of it is ever on the
+# stack in a wait: left as it is, it is a quarter smaller and plays faster.
 target_link_options(qz13_web PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-                    -sEXPORTED_RUNTIME_METHODS=ccall
+                    "-sASYNCIFY_REMOVE=*OpenMPT::*,*mpt::*" -sEXPORTED_RUNTIME_METHODS=ccall
                     --preload-file "${data_dir}/files@/")

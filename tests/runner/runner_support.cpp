@@ -56,7 +56,7 @@ std::vector<std::string> entry_kinds() {
 
 }  // namespace
 
-IssueWalk whole_issue_walk() {
+IssueWalk whole_issue_walk(bool snapshots) {
     const std::vector<std::string> kinds = entry_kinds();
     IssueWalk walk;
     walk.entries = kinds.size();
@@ -66,6 +66,8 @@ IssueWalk whole_issue_walk() {
         for (size_t i = 0; i < 36 && section * 36 + i < kinds.size(); ++i) {
             const std::string& kind = kinds[section * 36 + i];
             s << "click " << (i < 18 ? 40 : 368) << ' ' << (7 + i % 18) * 16 + 4 << '\n';
+            if (snapshots && (kind == "Article" || kind == "Picture"))
+                s << "snap entry-" << section + 1 << '-' << i << '\n';
             if (kind == "Article") {
                 ++walk.articles;
                 for (int page = 0; page < 40; ++page)

@@ -32,11 +32,11 @@ int find_event(const std::vector<std::string>& events, const std::string& e);
 
 // Issue #13 (as the build made it) read from cover to cover: the dialogue, then every entry
 // of every section opened, every article paged to its end and past it, every picture shown,
-// back to the menu each time, and the DOS button.
+// back to the menu each time, and the DOS button. With snapshots, a snap of every entry opened.
 struct IssueWalk {
     std::string script;
     size_t entries = 0;
     int articles = 0;
     int pictures = 0;
 };
-IssueWalk whole_issue_walk();
+IssueWalk whole_issue_walk(bool snapshots = false);

@@ -43,7 +43,7 @@ TEST(HeadlessUnderNode, SameOutputTraceSnapshotsAndRecordingAsNative) {
     } cases[] = {
         {"docs/screenshots.script", screenshots_script()},
         {"the screenshots in stereo at 4,000 Hz", stereo},
-        {"the whole issue", whole_issue_walk().script},
+        {"the whole issue, every entry photographed", whole_issue_walk(true).script},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
