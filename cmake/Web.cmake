@@ -18,7 +18,8 @@ if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "QZ13_WEB needs emscripten's tool chain: configure with emcmake")
 endif()
 set(issue_gen "${QZ13_NATIVE_BUILD}/gen/issue-13")
-foreach(file "${QZ13_NATIVE_BUILD}/gen/font_8x16.cpp" "${issue_gen}/issue_data.cpp" "${issue_gen}/store.bin")
+foreach(file "${QZ13_NATIVE_BUILD}/gen/font_8x16.cpp" "${QZ13_NATIVE_BUILD}/gen/vga_rom_font.cpp"
+             "${issue_gen}/issue_data.cpp" "${issue_gen}/store.bin")
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "${file} is missing: build the issue natively first (make build or make issue)")
   endif()
@@ -43,15 +44,17 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
+include(cmake/IncludeRoot.cmake)
 add_subdirectory(src)
 
-add_library(qz13_issue_13 STATIC "${issue_gen}/issue_data.cpp")
-target_link_libraries(qz13_issue_13 PUBLIC qz13_data)
+# Objects, as in the native build: whatever links them has the tables the system reads.
+add_library(qz13_issue_13 OBJECT "${issue_gen}/issue_data.cpp")
+target_link_libraries(qz13_issue_13 PRIVATE qz13_data)
 
 # The headless runner for Node, on the real file system, for the tests that compare it with
 # the native one.
 add_executable(qz13_headless_node ${QZ13_HEADLESS_MAIN})
-target_link_libraries(qz13_headless_node PRIVATE qz13_host_headless qz13_system qz13_issue_13)
+target_link_libraries(qz13_headless_node PRIVATE qz13_host_headless qz13_program_entry qz13_issue_13)
 set_target_properties(qz13_headless_node PROPERTIES OUTPUT_NAME qz13-headless SUFFIX .js)
 target_link_options(qz13_headless_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
@@ -82,7 +85,7 @@ endforeach()
 add_custom_target(qz13_web_page ALL DEPENDS ${page_outputs})
 
 add_executable(qz13_web ${QZ13_WEB_MAIN})
-target_link_libraries(qz13_web PRIVATE qz13_host_web qz13_system qz13_issue_13)
+target_link_libraries(qz13_web PRIVATE qz13_host_web qz13_program_entry qz13_issue_13)
 add_dependencies(qz13_web qz13_web_data)
 set_target_properties(qz13_web PROPERTIES OUTPUT_NAME qz13 SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY "${QZ13_WEB_OUT}" LINK_DEPENDS "${data_dir}/stamp")

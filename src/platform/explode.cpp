@@ -1,6 +1,6 @@
 #include "platform/explode.h"
 
-#include "platform/pklib.h"
+#include "pklib/pklib.h"
 
 static_assert(explode_work_area_size == explode_work_size);
 

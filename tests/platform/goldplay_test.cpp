@@ -1,6 +1,8 @@
 // The music player on the machine: what each sound device plays, at every rate of the set-up
 // dialogue, under the master volume; bad module files; the timer and vector given back.
 // Everything is heard the way the hosts hear it, through Machine::render_sound.
+#include "platform/goldplay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "platform/goldplay.h"
 #include "support/test_support.h"
 
 using machine::the_machine;
@@ -147,7 +148,7 @@ Heard listen(double seconds) {
 constexpr double row_seconds = 0.12;  // speed 6 at 125 BPM
 
 class Player : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         stop_music();
         free_module();
@@ -398,7 +399,7 @@ TEST_F(Player, AMissingCutOrDamagedFileIsSilenceAndNothingElse) {
 
 TEST_F(Player, PlaysTheIssuesModule) {
     const std::string issue_module = QZ13_BINARY_DIR "/gen/issue13/music/qz13.mod";
-    if (!std::filesystem::exists(issue_module)) GTEST_SKIP() << "the module generator has not run";
+    ASSERT_TRUE(std::filesystem::exists(issue_module)) << "no module at " << issue_module;
     play(read_bytes(issue_module), 6, 29);
     Heard h = listen(10.0);
     EXPECT_GT(h.swing(0), 16);
