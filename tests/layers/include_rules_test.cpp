@@ -241,8 +241,7 @@ TEST(Layers, ForbiddenIncludesAreFoundWhereverTheyHide) {
         "only its own layer and src/codec, src/control/startup.h, src/host/common, src/machine",
         "src/host/headless/host.cpp:3: includes \"missing.h\", which is nowhere",
         "src/newfolder/x.cpp: its folder has no row in the table of layers",
-        "src/platform/ports.cpp:2: includes <SDL.h> of SDL, but src/platform may use libopenmpt, "
-        "zlib",
+        "src/platform/ports.cpp:2: includes <SDL.h> of SDL, but src/platform may use libopenmpt",
         "src/screen/text.cpp:4: includes src/machine/machine.h, but src/screen may include only "
         "its "
         "own layer and src/data, src/platform",
