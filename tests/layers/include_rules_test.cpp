@@ -45,7 +45,7 @@ const std::vector<Layer> layers = {
     {{"src/codec"}, {}, {}},
     {{"src/data"}, {}, {}},
     {{"src/pklib"}, {}, {}},
-    {{"src/platform"}, {"src/machine", "src/pklib"}, {"libopenmpt"}},
+    {{"src/platform"}, {"src/machine"}, {"libopenmpt"}},
     {{"src/machine"}, {}, {}},
     {{"src/host/common"}, {"src/codec", "src/machine"}, {"libpng"}},
     {{"src/host/headless"},
