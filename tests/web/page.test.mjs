@@ -115,20 +115,50 @@ after(async () => {
   if (server) server.close();
 });
 
+// Where to press for pixel x, y of the 640 × 480 screen: the middle of that pixel as the page
+// shows it, in whole CSS pixels, as a window gives its positions.
+function pagePoint(page, x, y) {
+  return page.evaluate((x, y) => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [Math.floor(r.left + (x + 0.5) * r.width / 640), Math.floor(r.top + (y + 0.5) * r.height / 480)];
+  }, x, y);
+}
+
+// The canvas fills the largest 4:3 rectangle of the area, centred, in whole CSS pixels.
+async function assertFitted(page) {
+  const got = await page.evaluate(() => {
+    const a = document.getElementById('area').getBoundingClientRect();
+    const c = document.getElementById('screen').getBoundingClientRect();
+    return { area: [a.width, a.height], canvas: [c.left - a.left, c.top - a.top, c.width, c.height],
+             cursor: getComputedStyle(document.getElementById('area')).cursor,
+             rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+  });
+  const [w, h] = got.area;
+  let rw = w, rh = Math.floor(w * 3 / 4);
+  if (rh > h) rh = h, rw = Math.floor(h * 4 / 3);
+  assert.deepEqual(got.canvas, [Math.floor((w - rw) / 2), Math.floor((h - rh) / 2), rw, rh]);
+  assert.equal(got.cursor, 'none');
+  assert.equal(got.rendering, 'pixelated');
+}
+
 // The walk, as lines of the runner's script: the page does the same with its keys, mouse and
 // touch screen. "tap X Y" is a touch (the runner clicks); "silent" and "sounding" wait for the
-// sound to go quiet or come back.
+// sound to go quiet or come back; "size W H" makes the page W × H CSS pixels (the screen's area
+// is 40 less high), "fullscreen" and "alt-enter" switch to full screen and back.
 const walk = [
   'snap dialogue',
   'key 1', 'key 9', 'snap cards',
   'key 0', 'snap opening',
   'tap 5 5', 'snap menu',
+  'size 1000 740',
   'click 100 450', 'click 100 450', 'snap menu-3',
   'click 40 148', 'snap article',
   'click 100 450', 'snap article-page-2',
   'click 160 450', 'snap back-to-menu',
+  'fullscreen',
   'click 40 180', 'snap picture-640x480',
   'click 5 5',
+  'alt-enter',
   'click 40 308', 'snap picture-320x200',
   'tap 5 5',
   'click 246 450', 'silent', 'snap muted',
@@ -137,21 +167,42 @@ const walk = [
   'click 5 5',
   'click 376 450',
 ];
+const pageOnly = ['silent', 'sounding', 'size', 'fullscreen', 'alt-enter'];
 
 test('every screen of a walk through the issue is the native runner\'s, and the exit is reported', async (t) => {
   const native = runNative(walk.map((line) => line.replace(/^tap /, 'click '))
-                               .filter((line) => !['silent', 'sounding'].includes(line)));
+                               .filter((line) => !pageOnly.includes(line.split(' ')[0])));
   assert.match(native.output, /exit 0\s*$/);
   const errors = [];
   const page = await openSite(browser, url, errors);
+  await idle(page);
+  await assertFitted(page);
+  assert.equal((await page.evaluate(() => window.qz13.sound())).running, false, 'sound before a gesture');
   for (const line of walk) {
     const [command, ...args] = line.split(' ');
     if (command === 'key') {
       await page.keyboard.press(args[0]);
     } else if (command === 'click' || command === 'tap') {
-      const [x, y] = args.map((v) => 2 * Number(v));
+      const [x, y] = await pagePoint(page, Number(args[0]), Number(args[1]));
       if (command === 'click') await page.mouse.click(x, y);
       else await page.touchscreen.tap(x, y);
+    } else if (command === 'size') {
+      const [width, height] = args.map(Number);
+      await page.setViewport({ width, height, hasTouch: true });
+      await waitFor(page, (w, h) => document.getElementById('screen').getBoundingClientRect().height ===
+                                    Math.min(h, Math.floor(w * 3 / 4)), width, height - 40);
+      await assertFitted(page);
+    } else if (command === 'fullscreen' || command === 'alt-enter') {
+      const full = command === 'fullscreen';
+      if (full) await page.click('#fullscreen');
+      else await page.keyboard.down('Alt'), await page.keyboard.press('Enter'), await page.keyboard.up('Alt');
+      await waitFor(page, (full) => (document.fullscreenElement === document.getElementById('area')) === full &&
+                                    document.getElementById('area').getBoundingClientRect().height ===
+                                    (full ? innerHeight : innerHeight - 40), full);
+      await waitFor(page, () => { const a = document.getElementById('area').getBoundingClientRect();
+                                  const c = document.getElementById('screen').getBoundingClientRect();
+                                  return c.height === Math.min(a.height, Math.floor(a.width * 3 / 4)); });
+      await assertFitted(page);
     } else if (command === 'silent') {
       await waitFor(page, () => window.qz13.state().exited || window.qz13.sound().level === 0);
     } else if (command === 'sounding') {
@@ -174,6 +225,11 @@ test('every screen of a walk through the issue is the native runner\'s, and the 
   const sound = await page.evaluate(() => window.qz13.sound());
   assert.ok(sound.buffers > 20, `${sound.buffers} sound buffers`);
   assert.equal(sound.late, 0, 'sound buffers scheduled late, with a gap before them');
+
+  // Start again: the dialogue anew.
+  await page.click('#again');
+  await waitFor(page, () => window.qz13 && window.qz13.state().mode === '03' && window.qz13.state().waiting);
+  assert.equal((await state(page)).exited, false);
   assert.deepEqual(errors, []);
 });
 
