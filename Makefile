@@ -74,8 +74,9 @@ sanitize-build: test-deps
 	  -DQZ13_SANITIZE=ON >/dev/null
 	@$(CMAKE_BUILD) $(SANITIZE_BUILD) -j $(JOBS)
 
-# The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt.
-bench: configure-tests
+# The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt, then
+# the site against js-dos in Chromium.
+bench: configure-tests web
 	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target bench
 
 # Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from the built issue.

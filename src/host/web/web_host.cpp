@@ -10,8 +10,9 @@
 
 namespace {
 
-// The page's side (page.js): wait_for_event resolves after ms milliseconds or at the next
-// event from the page, whichever comes first; the others return at once.
+// The page's side (page.js): wait_for_event resolves after ms milliseconds (never, when ms is
+// negative) or at the next event from the page, whichever comes first; the others return at
+// once.
 EM_ASYNC_JS(void, page_wait_for_event, (double ms), { await Module.qz13Page.waitForEvent(ms); });
 EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
     Module.qz13Page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -67,8 +68,9 @@ void WebHost::wait_for_input() {
     auto& m = machine::the_machine();
     present_if_due();
     // With the screen still to be shown, or a button held down (which counts as a new click at
-    // every poll), come back by the next frame; otherwise sleep until something happens.
-    double timeout = 500;
+    // every poll), come back by the next frame; otherwise sleep until something happens: every
+    // event of the page wakes the program.
+    double timeout = -1;
     if (m.take_screen_dirty()) {
         m.mark_screen_dirty();
         timeout = std::clamp(last_present_ms_ + frame_ms - emscripten_get_now(), 1.0, 500.0);
@@ -94,6 +96,10 @@ void WebHost::pause(uint64_t nanoseconds) {
         if (left <= 0) break;
         page_wait_for_event(std::min(left, frame_ms));
     }
+    // The page's timers wake late, a millisecond or so each time; a fade sleeps a hundred
+    // times. What was slept past the deadline comes off the next pauses, so that the fades
+    // keep the window's pace (but a page held up for long does not rush what follows).
+    pause_owed_ms_ = std::max(deadline - emscripten_get_now(), -frame_ms);
 }
 
 const ScreenRect& WebHost::layout(int w, int h) {

@@ -32,7 +32,13 @@
   }
   new ResizeObserver(layout).observe(area);
 
+  let presented = false;
   function present(rgba, width, height) {
+    if (!presented) {
+      // When the first frame reaches the screen, for whoever measures the page.
+      presented = true;
+      requestAnimationFrame(() => performance.mark('qz13-first-frame'));
+    }
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -73,20 +79,25 @@
 
   const sound = { context: null, rate: 0, startTime: 0, framesScheduled: 0, buffers: 0, late: 0, level: 0,
                   timer: 0 };
-  const soundLead = 0.3;      // seconds scheduled ahead
-  const soundChunk = 0.05;    // seconds in one buffer
+  // Sound costs the page's renderer by the buffer and by the audio thread's wake-up, far more
+  // than by the sample: long buffers scheduled well ahead, and a tenth of a second for the audio
+  // thread, keep it to about half a percent of a core. The price is that mute is heard about a
+  // second late.
+  const soundLead = 0.8;      // seconds scheduled ahead
+  const soundChunk = 0.4;     // seconds in one buffer
+  const soundLatency = 0.1;   // seconds, the AudioContext's latency hint
 
   function startSound() {
     if (sound.context || exited) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
-    sound.context = new AudioContext();
+    sound.context = new AudioContext({ latencyHint: soundLatency });
     sound.rate = sound.context.sampleRate;
     sound.context.resume().then(() => {
       if (!ready || exited) return;
       sound.startTime = sound.context.currentTime + 0.05;
       pumpSound();
-      sound.timer = setInterval(pumpSound, soundChunk * 1000);
+      sound.timer = setInterval(pumpSound, soundChunk * 500);
     });
   }
 
@@ -192,10 +203,11 @@
   }
 
   const page = {
-    // Resolves after ms milliseconds, or at once when an event from the page comes.
+    // Resolves after ms milliseconds (with ms negative, never), or at once when an event from
+    // the page comes.
     waitForEvent(ms) {
       return new Promise((resolve) => {
-        const timer = setTimeout(() => {
+        const timer = ms < 0 ? 0 : setTimeout(() => {
           wake = null;
           resolve();
         }, ms);
@@ -250,8 +262,4 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
-
-  const program = document.createElement('script');
-  program.src = 'qz13.js';
-  document.body.appendChild(program);
 })();
