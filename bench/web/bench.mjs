@@ -332,8 +332,8 @@ try {
     ['Peak memory (PSS of all processes) above a blank page', mib(a.memory), mib(b.memory), '≤ 80 MiB'],
     ['Transferred', mb(sent(a)), mb(sent(b)), ''],
     ['The same gzipped (level 9)', mb(a.gz), mb(b.gz), '≤ 4.2 MB'],
-    ['Fade out, opening picture → menu', a.fades ? `${a.fades.out.toFixed(2)} s` : '?', '-', '0.40 s, as in the window'],
-    ['Fade in, menu', a.fades ? `${a.fades.in.toFixed(2)} s` : '?', '-', '0.40 s, as in the window'],
+    ['Fade out, opening picture → menu (to a frame)', a.fades ? `${a.fades.out.toFixed(2)} s` : '?', '-', '0.40 s, as in the window'],
+    ['Fade in, menu (to a frame)', a.fades ? `${a.fades.in.toFixed(2)} s` : '?', '-', '0.40 s, as in the window'],
   ];
   console.log('\nIn the browser: the site against js-dos at its bare DOS prompt (Debian\'s Chromium, headless, 127.0.0.1)\n');
   console.log('| measurement | ours | js-dos | goal |\n|---|---|---|---|');
