@@ -1,6 +1,7 @@
 # GLIMMERWICK #13: the two commands of the README, and the helpers behind them.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -10,7 +11,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test sanitize-build fuzz bench screenshots issue clean
+.PHONY: all deps configure build run test sanitize-build tsan-build fuzz bench screenshots issue clean
 
 all: build
 
@@ -27,14 +28,22 @@ build: configure
 run: build
 	cd $(BUILD)/issue && './QZ#13.EXE'
 
-# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build sanitize-build
+# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the tests of other threads (their names say Thread) built with ThreadSanitizer.
+test: build sanitize-build tsan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --label-exclude soak
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R Thread --no-tests=error
 
 sanitize-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DQZ13_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# Only the two test programs that hold the thread tests: the audio thread against the main flow,
+# the terminal's reader.
+tsan-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DQZ13_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target qz13-test-machine qz13-test-host
 
 # The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt.
 bench: build
@@ -61,4 +70,4 @@ issue: deps
 	echo "issue built in $(BUILD)/issue-$$name/"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
