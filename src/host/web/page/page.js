@@ -13,7 +13,6 @@
   let exited = false;
   let exitCode = null;
   let wake = null;            // ends the program's current wait early
-  let buttons = 0;
 
   function wakeProgram() {
     if (wake) wake();
@@ -152,8 +151,9 @@
     if (!ready) return;
     event.preventDefault();
     const r = area.getBoundingClientRect();
-    buttons = event.buttons & 7;
-    Module._qz13_pointer(Math.floor(event.clientX - r.left), Math.floor(event.clientY - r.top), buttons);
+    // The DOM's buttons are the mouse driver's: left, right, middle in bits 0, 1, 2.
+    Module._qz13_pointer(Math.floor(event.clientX - r.left), Math.floor(event.clientY - r.top),
+                         event.buttons & 7);
     wakeProgram();
   }
   area.addEventListener('pointerdown', (event) => {
