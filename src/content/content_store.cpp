@@ -35,20 +35,23 @@ const StreamCheck* check_of(uint32_t entry_offset) {
 void unpack_item(uint32_t entry_offset, ExplodeWrite write) {
     program_file = dos_open(program_name);
     if (program_file < 0)
-        leave_program_after_failure("QZ#13.EXE: the program file is not in the current folder, so its "
-                                    "articles and pictures cannot be read.");
+        leave_program_after_failure(
+            "QZ#13.EXE: the program file is not in the current folder, so its "
+            "articles and pictures cannot be read.");
     // From the end back to the store's first byte, then forward to the entry. A file shorter
     // than its store was cut: seeking before its start fails.
-    if (!dos_seek(program_file, content_store_offset, SeekFrom::End) ||
-        !dos_seek(program_file, int32_t(entry_offset), SeekFrom::Current))
-        leave_program_after_failure("QZ#13.EXE: the program file is cut short; its articles and pictures are lost.");
+    if (dos_seek(program_file, content_store_offset, SeekFrom::End) < 0 ||
+        dos_seek(program_file, int32_t(entry_offset), SeekFrom::Current) < 0)
+        leave_program_after_failure(
+            "QZ#13.EXE: the program file is cut short; its articles and pictures are lost.");
     viewer_write = write;
     unpacked_size = 0;
     unpacked_crc = 0;
     const StreamCheck* check = check_of(entry_offset);
     if (explode(read_packed, checked_write, explode_work_area) != 0 || !check ||
         unpacked_size != check->unpacked_size || unpacked_crc != check->crc32)
-        leave_program_after_failure("QZ#13.EXE: an article or picture in the program file is damaged.");
+        leave_program_after_failure(
+            "QZ#13.EXE: an article or picture in the program file is damaged.");
     dos_close(program_file);
     program_file = -1;
 }
