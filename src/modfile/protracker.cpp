@@ -58,12 +58,17 @@ constexpr size_t title_bytes = 20;
 
 }  // namespace
 
-Verdict check_module(const uint8_t* data, size_t size) {
-    constexpr const char* not_a_module = "not a ProTracker module";
+Verdict check_size(uint64_t size) {
     if (size == 0) return refuse("the file is empty");
     if (size > largest_module)
         return refuse(std::to_string(size) + " bytes, more than the largest four-channel module (" +
                       std::to_string(largest_module) + ")");
+    return {true, 0, {}};
+}
+
+Verdict check_module(const uint8_t* data, size_t size) {
+    constexpr const char* not_a_module = "not a ProTracker module";
+    if (Verdict v = check_size(size); !v.playable) return v;
     for (const OtherFormat& f : other_formats)
         if (holds(data, size, f.offset, f.magic))
             return refuse(std::string(f.name) +

@@ -26,6 +26,10 @@ struct Verdict {
     std::string why;  // when not: what is wrong with the file, for a message
 };
 
+// Whether a file of this size can be a module at all: asked before the file is read, so that a
+// huge one never is. check_module asks it too.
+Verdict check_size(uint64_t size);
+
 // Whether the player plays these bytes as a module, and if not, why not.
 Verdict check_module(const uint8_t* data, size_t size);
 

@@ -143,7 +143,7 @@ void load_module(const char* name) {
     // all, and no more than its size is read from a file that grows meanwhile.
     const int64_t size = dos_seek(handle, 0, SeekFrom::End);
     std::vector<uint8_t> data;
-    if (size >= 0 && uint64_t(size) <= protracker::largest_module &&
+    if (size >= 0 && protracker::check_size(uint64_t(size)).playable &&
         dos_seek(handle, 0, SeekFrom::Start) == 0) {
         data.resize(size_t(size));
         size_t got = 0;
