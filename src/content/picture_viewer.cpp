@@ -30,8 +30,8 @@ const uint8_t* picture_palette() {
     const uint16_t from_previous = uint16_t(768 - block_length);
     const uint16_t available = std::min(from_previous, prev_block_length);
     std::memset(palette_scratch, 0, sizeof palette_scratch);
-    std::memcpy(&palette_scratch[from_previous - available], &text_buffer[prev_block_length - available + 1],
-                available);
+    std::memcpy(&palette_scratch[from_previous - available],
+                &text_buffer[prev_block_length - available + 1], available);
     std::memcpy(&palette_scratch[from_previous], &text_buffer[1], block_length);
     return palette_scratch;
 }
@@ -43,14 +43,15 @@ void load_picture_palette(const uint8_t* palette) {
     for (int i = 0; i < 768; ++i) port_out(0x3C9, uint8_t(palette[i] >> 2));
 }
 
-// Rows from picture_height - 1 down to the end of bank 4: where a 350-line picture's palette
-// tail was decoded as pixels.
-void clear_below_picture() {
-    uint32_t start = uint32_t(pcx_stream.picture_height - 1) * screen_width;
-    for (uint32_t bank = start >> 16; bank <= 4; ++bank) {
-        select_bank(uint8_t(bank));
-        for (uint32_t offset = bank == (start >> 16) ? (start & 0xFFFF) : 0; offset < 0x10000; ++offset)
-            video_write(uint16_t(offset), 0);
+// The decoder lays the palette tail into the rows right under a picture as if it were pixels.
+// We blacken every row from the picture's own height to the bottom of the 640 x 480 screen,
+// whatever that height (the original cleared only under 350 lines, and from row 349).
+void clear_below_picture(uint16_t height) {
+    const uint32_t start = uint32_t(height) * screen_width;
+    const uint32_t end = uint32_t(screen_height) * screen_width;
+    for (uint32_t at = start; at < end; ++at) {
+        select_bank(uint8_t(at >> 16));
+        video_write(uint16_t(at), 0);
     }
 }
 
@@ -75,7 +76,9 @@ void show_picture(uint32_t entry_offset) {
     unpack_item(entry_offset, picture_write_block);
 
     load_picture_palette(picture_palette());
-    if (pcx_stream.picture_height != 0) clear_below_picture();
+    const uint16_t height = pcx_stream.picture_height;
+    if (row_length == screen_width && height > 0 && height < screen_height)
+        clear_below_picture(height);
     screen_on();
     screen_redrawn = 1;
     read_command();  // any click ends the view
@@ -89,4 +92,6 @@ void show_picture(uint32_t entry_offset) {
     show_menu_screen();
 }
 
-void show_opening_picture() { show_picture(opening_picture_offset); }
+void show_opening_picture() {
+    show_picture(opening_picture_offset);
+}

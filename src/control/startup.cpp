@@ -40,18 +40,33 @@ uint16_t read_answer(char first, char last) {
     }
 }
 
-[[noreturn]] void exit_sequence(uint8_t code, const char* message) {
+// How the exit was asked for: the program's own ways (the DOS button, Esc in the card menu, a
+// failure), or a request from outside (the window closed, a signal), which may come at any
+// wait of the program, on any screen.
+enum class Leaving { Ordinary, OnRequest };
+
+[[noreturn]] void exit_sequence(uint8_t code, const char* message,
+                                Leaving how = Leaving::Ordinary) {
     mouse_hide_cursor();
 
-    fade_palette = menu_palette;
+    // The program's own exits come from screens in the menu's colours; a request from outside
+    // fades whatever shows, from the colours the DAC holds.
+    if (how == Leaving::OnRequest)
+        read_whole_dac(fade_palette);
+    else
+        fade_palette = menu_palette;
     fade_out();
 
-    // The music fades out while it plays on; from silence it takes a single step.
-    if (master_volume == 0) master_volume = 1;
-    do {
-        pause_for(music_ramp_step);
-        master_volume = uint16_t(master_volume - 1);
-    } while (master_volume != 0);
+    // The music fades out while it plays on; from silence it takes a single step. A request
+    // from outside does not wait for music that never started or is switched off.
+    const bool music_plays = music_started && master_volume != 0;
+    if (how == Leaving::Ordinary || music_plays) {
+        if (master_volume == 0) master_volume = 1;
+        do {
+            pause_for(music_ramp_step);
+            master_volume = uint16_t(master_volume - 1);
+        } while (master_volume != 0);
+    }
 
     port_out(0x21, 0x00);  // every interrupt line open again
     if (music_started) {
@@ -74,13 +89,22 @@ void check_vga() {
     dos_exit(1);
 }
 
-void leave_program() { exit_sequence(0, nullptr); }
+void leave_program() {
+    exit_sequence(0, nullptr);
+}
 
-void leave_program_after_failure(const char* message) { exit_sequence(2, message); }
+void leave_on_quit_request() {
+    exit_sequence(0, nullptr, Leaving::OnRequest);
+}
+
+void leave_program_after_failure(const char* message) {
+    exit_sequence(2, message);
+}
 
 void program_entry() {
-    // Esc in the card menu and closing the window both leave the ordinary way.
+    // Esc in the card menu leaves the ordinary way; closing the window leaves from any screen.
     set_break_handler(leave_program);
+    set_quit_handler(leave_on_quit_request);
 
     dos_resize_memory(program_paragraphs);
     dos_print(setup_text);

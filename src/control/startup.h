@@ -15,6 +15,11 @@ void check_vga();
 // restores text mode and ends with exit code 0.
 [[noreturn]] void leave_program();
 
+// The exit sequence when the user closes the window or the process is told to stop, at any
+// wait: the screen fades from the colours it shows (a picture's, the dialogue's) and the music
+// fades only while it plays. Exit code 0.
+[[noreturn]] void leave_on_quit_request();
+
 // The same exit sequence for a failure of the content store, but it ends with exit code 2 and
 // says what went wrong on one line once text mode is back: a failure must not look like success.
 [[noreturn]] void leave_program_after_failure(const char* message);

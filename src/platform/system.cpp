@@ -6,15 +6,23 @@
 
 namespace {
 BreakHandler break_handler = nullptr;
+BreakHandler quit_handler = nullptr;
+}  // namespace
+
+void set_break_handler(BreakHandler handler) {
+    break_handler = handler;
 }
 
-void set_break_handler(BreakHandler handler) { break_handler = handler; }
+void set_quit_handler(BreakHandler handler) {
+    quit_handler = handler;
+}
 
 void check_break() {
     auto& m = machine::the_machine();
-    if (m.close_requested && break_handler) {
+    const BreakHandler handler = quit_handler ? quit_handler : break_handler;
+    if (m.close_requested && handler) {
         m.close_requested = false;
-        break_handler();
+        handler();
     }
 }
 

@@ -18,8 +18,12 @@ constexpr uint32_t screen_pixels = uint32_t(screen_width) * screen_height;
 // never wraps round onto the screen again.
 constexpr uint8_t banks_of_memory = 16;
 
-bool is_run(uint8_t code) { return (code & 0xC0) == 0xC0; }
-uint16_t run_length(uint8_t code) { return (code & 0x3F) == 0 ? 1 : code & 0x3F; }
+bool is_run(uint8_t code) {
+    return (code & 0xC0) == 0xC0;
+}
+uint16_t run_length(uint8_t code) {
+    return (code & 0x3F) == 0 ? 1 : code & 0x3F;
+}
 
 // Writes one pixel and steps on, selecting the next bank at once when the window wraps.
 inline void write_pixel(ScreenPos& pos, uint8_t colour) {
@@ -32,11 +36,15 @@ void write_run(ScreenPos& pos, uint16_t count, uint8_t colour) {
     for (uint16_t i = 0; i < count; ++i) write_pixel(pos, colour);
 }
 
-uint32_t linear(const ScreenPos& p) { return uint32_t(p.bank) << 16 | p.offset; }
+uint32_t linear(const ScreenPos& p) {
+    return uint32_t(p.bank) << 16 | p.offset;
+}
 
 }  // namespace
 
-void reset_pcx_stream() { pcx_stream = {{0, 0}, ResumeState::Normal, 0, true, 0}; }
+void reset_pcx_stream() {
+    pcx_stream = {{0, 0}, ResumeState::Normal, 0, true, 0};
+}
 
 void draw_background() {
     screen_redrawn = 1;
@@ -68,12 +76,11 @@ void decode_pcx_block(const uint8_t* block, uint16_t length) {
         s.first_block = false;
         // A block too short for the field has no height to tell.
         const uint16_t height = length >= 16 ? uint16_t(block[14] | block[15] << 8) : 0;
+        s.picture_height = height;
         if (height == 200) {
             bios_set_video_mode(0x13);
             row_length = 320;
             screen_off();  // the mode set turned the display back on
-        } else if (height == 350) {
-            s.picture_height = 350;
         }
         i = header_size;
         if (i >= length) return;  // nothing but header

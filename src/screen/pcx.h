@@ -13,11 +13,11 @@ enum class ResumeState : uint8_t {
 
 // Where the stream decoder stands between blocks.
 struct PcxStreamState {
-    ScreenPos position;      // where the next pixel goes
+    ScreenPos position;  // where the next pixel goes
     ResumeState resume;
-    uint16_t pending_count;  // in AwaitRunValue: the run's length, 1-63
-    bool first_block;        // the next block begins with the 128-byte header
-    uint16_t picture_height;  // 350 when the header said 350, else 0
+    uint16_t pending_count;   // in AwaitRunValue: the run's length, 1-63
+    bool first_block;         // the next block begins with the 128-byte header
+    uint16_t picture_height;  // the header's height (the packer writes it there); 0 before it
 };
 
 extern PcxStreamState pcx_stream;
@@ -29,6 +29,6 @@ void reset_pcx_stream();
 void draw_background();
 
 // Decodes one unpacked block (at most 4,096 bytes) of a picture stream, carrying a run that
-// is cut by the block's end over to the next. The first block's header may switch to the
-// 320 x 200 mode (for 200 lines) and records a height of 350.
+// is cut by the block's end over to the next. The first block's header gives the picture's
+// height, which is recorded, and for 200 lines switches to the 320 x 200 mode.
 void decode_pcx_block(const uint8_t* block, uint16_t length);

@@ -241,19 +241,21 @@ TEST(EdgeViewer, PicturesOfEveryWriterAndSizeShowPixelForPixel) {
         SCOPED_TRACE(p.file);
         const bool low = p.height == 200;
         ScreenModel want = ScreenModel::picture(dir + p.file, low ? 320 : 640, low ? 200 : 480);
-        // A 350-line picture is cleared from its own last row down.
-        if (p.height == 350) std::fill(want.pixels.begin() + 349 * 640, want.pixels.end(), uint8_t(0));
+        // Under a picture shorter than the 640 x 480 screen the rows are cleared to colour 0 from
+        // its own height down: nothing of the palette tail decoded there shows.
+        if (!low && p.height < 480)
+            std::fill(want.pixels.begin() + p.height * 640, want.pixels.end(), uint8_t(0));
         expect_snapshot(issue, "pic" + std::to_string(p.entry), want);
-        // The picture agrees with what pcxtoppm reads, apart from the DAC's 6 bits.
+        // Every row of the picture agrees with what pcxtoppm reads, apart from the DAC's 6 bits.
         const RgbImage oracle = pcxtoppm(dir + p.file);
         const RgbImage shot = read_png(issue / ("pic" + std::to_string(p.entry) + ".png"));
-        const int rows = p.height == 350 ? 349 : p.height;
         auto six = [](uint32_t c) {
             auto w = [](uint32_t v) { return ((v >> 2) << 2) | (v >> 6); };
             return w(c >> 16 & 255) << 16 | w(c >> 8 & 255) << 8 | w(c & 255);
         };
         size_t wrong = 0;
-        for (int y = 0; y < rows && y < oracle.height; ++y)
+        ASSERT_EQ(oracle.height, p.height);
+        for (int y = 0; y < oracle.height; ++y)
             for (int x = 0; x < oracle.width; ++x) wrong += shot.at(x, y) != six(oracle.at(x, y));
         EXPECT_EQ(wrong, 0u);
     }

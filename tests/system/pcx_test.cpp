@@ -92,7 +92,7 @@ TEST(DecodePcxBlock, CarriesARunCutByTheBlockEndIntoTheNextBlock) {
     EXPECT_EQ(pcx_stream.position.offset, before.position.offset);
 }
 
-TEST(DecodePcxBlock, TheHeadersHeightPicksTheModeAndRecords350) {
+TEST(DecodePcxBlock, TheHeadersHeightPicksTheModeAndIsRecorded) {
     for (uint16_t height : {200, 350, 480, 348, 400}) {
         TestHost host;
         start_stream();
@@ -104,7 +104,7 @@ TEST(DecodePcxBlock, TheHeadersHeightPicksTheModeAndRecords350) {
         } else {
             EXPECT_EQ(host.events, (std::vector<std::string>{}));
         }
-        EXPECT_EQ(pcx_stream.picture_height, height == 350 ? 350 : 0);
+        EXPECT_EQ(pcx_stream.picture_height, height);
         EXPECT_EQ(vram()[2], 3);
         row_length = screen_width;
     }

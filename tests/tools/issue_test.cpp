@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 
 TEST(IssueArticles, EveryLineFitsTheScreenAndNoArticleComesNearTheLimits) {
     int articles = 0, ending_in_eof = 0;
-    for (const auto& e : fs::recursive_directory_iterator(fs::path(QZ13_SOURCE_DIR) / "issue/articles")) {
+    for (const auto& e :
+         fs::recursive_directory_iterator(fs::path(QZ13_SOURCE_DIR) / "issue/articles")) {
         if (!e.is_regular_file()) continue;
         ++articles;
         std::ifstream in(e.path(), std::ios::binary);
@@ -28,6 +29,8 @@ TEST(IssueArticles, EveryLineFitsTheScreenAndNoArticleComesNearTheLimits) {
             }
         }
         EXPECT_EQ(column, 0) << "the last line has no line end";
+        // The reader cuts a page after every 20th line end: a multiple of 20 ends on an empty page.
+        EXPECT_NE(lines % 20, 0) << lines << " lines end on an empty page";
         ending_in_eof += !text.empty() && text.back() == 0x1A;
         // Far from the reader's 63,998 bytes and 50 pages of 20 lines.
         EXPECT_LT(text.size(), 40000u);

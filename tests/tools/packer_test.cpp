@@ -150,6 +150,27 @@ Bytes pcx_of_size(size_t size) {
     return out;
 }
 
+// A menu background: make_pcx's picture over a dark palette, every colour different after the
+// shift (colour i shows as i % 16, 0, 2 (i / 16)), colour 0 black, and the text colours 253
+// and 254 light grey and yellow, as the menu draws them.
+Bytes make_background() {
+    Bytes pcx = make_pcx();
+    uint8_t* palette = pcx.data() + pcx.size() - 768;
+    for (int i = 0; i < 256; ++i) {
+        palette[i * 3] = uint8_t(i % 16 * 4);
+        palette[i * 3 + 1] = 0;
+        palette[i * 3 + 2] = uint8_t(i / 16 * 8);
+    }
+    for (int k = 0; k < 3; ++k) palette[253 * 3 + k] = 236;
+    palette[254 * 3] = palette[254 * 3 + 1] = 252;
+    return pcx;
+}
+
+void set_colour(std::string& pcx, int i, uint8_t r, uint8_t g, uint8_t b) {
+    const size_t at = pcx.size() - 768 + size_t(i) * 3;
+    pcx[at] = char(r), pcx[at + 1] = char(g), pcx[at + 2] = char(b);
+}
+
 // The copy the packer packs: width and height in the resolution fields.
 Bytes with_size_fields(Bytes pcx, unsigned width, unsigned height) {
     put16(pcx, 12, width);
@@ -159,7 +180,8 @@ Bytes with_size_fields(Bytes pcx, unsigned width, unsigned height) {
 
 // --- a small issue ---
 
-// Lines of converted text, `size` bytes after conversion; the accents are one byte each there.
+// Lines of converted text, `size` bytes (at least 2) after conversion, the last one with its
+// line end; the accents are one byte each there.
 std::string article_of_size(size_t size) {
     const std::u8string words = u8"Árvíztűrő tükörfúrógép, őszi ŰRHAJÓ. ";
     const std::string cycle(words.begin(), words.end());
@@ -173,12 +195,14 @@ std::string article_of_size(size_t size) {
         next = (next + len) % cycle.size();
         ++converted;
     };
-    while (size - converted >= 66) {
-        for (int i = 0; i < 64; ++i) add_char();
+    while (converted < size) {
+        const size_t rest = size - converted;
+        size_t characters = std::min<size_t>(64, rest - 2);
+        if (rest - 2 - characters == 1) --characters;  // a line takes two bytes at least
+        for (size_t i = 0; i < characters; ++i) add_char();
         text += '\n';
         converted += 2;
     }
-    while (converted < size) add_char();
     return text;
 }
 
@@ -256,7 +280,7 @@ IssueFiles small_issue() {
     f.set(12, R"(  picture  "Kicsi"  pictures/kicsi.pcx)");
     f.set(entry_line(4, 35), R"(  article  "Vége"  articles/vege.txt)");
 
-    f.files["pictures/background.pcx"] = chars(make_pcx());
+    f.files["pictures/background.pcx"] = chars(make_background());
     f.files["pictures/opening.pcx"] = chars(make_pcx({.height = 400}));
     f.files["pictures/kep.pcx"] =
         chars(make_pcx({.width = 600, .height = 350, .bytes_per_line = 640}));
@@ -414,13 +438,15 @@ TEST_F(PackerTest, SmallIssuePacksEveryEntryInTableOrder) {
     expect_store_holds(*issue, small_issue_entries(),
                        chars(with_size_fields(make_pcx({.height = 400}), 640, 400)));
 
-    const Bytes background = with_size_fields(make_pcx(), 640, 480);
+    const Bytes background = with_size_fields(make_background(), 640, 480);
     EXPECT_EQ(issue->background, background);
-    for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(issue->palette[i * 3], i >> 2);
-        EXPECT_EQ(issue->palette[i * 3 + 1], (255 - i) >> 2);
-        EXPECT_EQ(issue->palette[i * 3 + 2], uint8_t(i * 7) >> 2);
+    for (int i = 0; i < 253; ++i) {
+        EXPECT_EQ(issue->palette[i * 3], i % 16);
+        EXPECT_EQ(issue->palette[i * 3 + 1], 0);
+        EXPECT_EQ(issue->palette[i * 3 + 2], i / 16 * 2);
     }
+    EXPECT_EQ(issue->palette[253 * 3 + 2], 59);
+    EXPECT_EQ(issue->palette[254 * 3 + 1], 63);
     EXPECT_EQ(std::string(issue->credits[0].data()),
               "F\x93szerkeszt\x93: -Pixelm\xA0gus-" + std::string(34, '.'));
     for (const auto& line : issue->credits) {
@@ -472,7 +498,7 @@ TEST_F(PackerTest, SourceDefinesTheIssueData) {
         std::string(34, '.') + "\",\n");
     has("const uint8_t background_pcx[] = {\n    0x0A, 0x05, 0x01, 0x08,");
     has("const uint32_t background_pcx_size = sizeof background_pcx;\n");
-    has("const Palette menu_palette = {{\n     0, 63,  0,  0, 63,  1,");
+    has("const Palette menu_palette = {{\n     0,  0,  0,  1,  0,  0,  2,  0,  0,");
     // One entry a line, escaped so that quotes, backslashes and code page 437 bytes survive,
     // with what the screen shows in the comment.
     const MenuItem& sugo = issue->table[0][5];
@@ -551,6 +577,22 @@ TEST_F(PackerTest, RelativePathsLookInTheIssueFolderFirstThenEachSearchFolder) {
         ASSERT_TRUE(unpacked);
         EXPECT_EQ(chars(*unpacked), c.packed);
     }
+}
+
+TEST_F(PackerTest, AnEmptyLastPageIsAWarningOncePerFile) {
+    IssueFiles f = small_issue();
+    std::string twenty;
+    for (int i = 1; i <= 20; ++i) twenty += "sor " + std::to_string(i) + "\n";
+    f.files["articles/hirek.txt"] = twenty;
+    f.set(entry_line(1, 0), R"(  article  "Újra"  articles/hirek.txt)");
+    lay_out(root, f);
+    const Run r = run(root);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.errors, std::vector<std::string>{
+                            (issue_dir(root) / "articles/hirek.txt").string() +
+                            ": warning: the last page, page 2, would be empty: the 20 lines before "
+                            "it fill 1 page exactly (add a line or drop one)"});
+    EXPECT_TRUE(fs::exists(store(root)));
 }
 
 TEST_F(PackerTest, AnIssueWithoutModuleRemovesTheOldOne) {
@@ -635,7 +677,7 @@ TEST(PackerText, ArticlesTheReaderCannotHoldAreRefused) {
         {"a.txt", "", {"m:7: a.txt: the article is empty"}},
         {"a.txt", "\xEF\xBB\xBF", {"m:7: a.txt: the article is empty"}},
         {"a.437", "", {"m:7: a.437: the article is empty"}},
-        {"a.txt", "$\x1A", {}},
+        {"a.437", "$\x1A", {}},  // taken as it is
         {"a.txt", article_of_size(packer::article_max_bytes), {}},
         {"a.txt",
          article_of_size(packer::article_max_bytes + 1),
@@ -658,6 +700,144 @@ TEST(PackerText, ArticlesTheReaderCannotHoldAreRefused) {
         packer::Faults faults;
         packer::load_article(c.text, c.file, "m:7", faults);
         EXPECT_EQ(faults.messages, c.faults);
+    }
+}
+
+// What the reader does with 00h, 0Ah, 0Dh, 1Ah and '$' instead of drawing them: a UTF-8
+// article must not make them by accident, and its last line must end.
+TEST(PackerText, ArticlesKeepTheReadersControlBytesForWhatTheyMean) {
+    const std::string end_of_file =
+        ", the end-of-file mark: the page would end here, and this line and the rest of the page "
+        "would not show";
+    const std::string eof_hint =
+        " (1Ah is allowed only as the very last character, after the last line end)";
+    const std::string line_end =
+        ", a line end: the line would break here and the character after it would be lost";
+    const std::string lf_only =
+        "the lines end in LF without CR: the reader ends a line only at a CR, so the page would "
+        "show nothing (save the file with CR LF line ends)";
+    const auto lines = [](int n) {
+        std::string text;
+        for (int i = 1; i <= n; ++i) text += "sor " + std::to_string(i) + "\n";
+        return text;
+    };
+    const auto cp437_lines = [](int n) {
+        std::string text;
+        for (int i = 1; i <= n; ++i) text += "sor " + std::to_string(i) + "\r\n";
+        return text;
+    };
+    const struct {
+        std::string file;
+        std::string text;
+        std::string packed;  // when packed: what the reader gets
+        std::vector<std::string> faults;
+        std::vector<std::string> warnings = {};
+    } cases[] = {
+        // Symbols that code page 437 keeps where the reader's controls stand.
+        {"a.txt",
+         "Irány:\nbalra, → jobbra\n",
+         "",
+         {"a.txt:2:8: U+2192 '→' would become 1Ah" + end_of_file}},
+        {"a.txt", "dal ♪ szól\n", "", {"a.txt:1:5: U+266A '♪' would become 0Dh" + line_end}},
+        {"a.txt",
+         "◙ ablak\n",
+         "",
+         {"a.txt:1:1: U+25D9 '◙' would become 0Ah, a line feed: the reader skips that byte after "
+          "every line end, so only line ends may make it"}},
+        // The controls themselves.
+        {"a.txt",
+         "egy\rkét\n",
+         "",
+         {"a.txt:1:4: U+000D (CR without LF) would become 0Dh" + line_end}},
+        {"a.txt",
+         std::string("egy\0két\n", 9),
+         "",
+         {"a.txt:1:4: U+0000 (NUL) would become 00h, which ends a line: the line would break here, "
+          "the character after it would be lost, and a full page would lose its last line"}},
+        {"a.txt",
+         "egy\nÁra: 5$ vagy 600 Ft\nhárom\n",
+         "",
+         {"a.txt:2:7: U+0024 '$' would become 24h, the reader's end of text: the article would end "
+          "here, and this line and everything after it would not show"}},
+        {"a.txt",
+         "egy\nk\x1Aét\n\x1A",
+         "",
+         {"a.txt:2:2: U+001A (the end-of-file mark) would become 1Ah" + end_of_file + eof_hint}},
+        {"a.txt",
+         "vége\x1A",
+         "",
+         {"a.txt:1:5: U+001A (the end-of-file mark) would become 1Ah" + end_of_file + eof_hint}},
+        {"a.txt",
+         "vége\n\x1A\x1A",
+         "",
+         {"a.txt:2:1: U+001A (the end-of-file mark) would become 1Ah" + end_of_file + eof_hint}},
+        {"a.txt",
+         "$\x1A",
+         "",
+         {"a.txt:1:1: U+0024 '$' would become 24h, the reader's end of text: the article would end "
+          "here, and this line and everything after it would not show",
+          "a.txt:1:2: U+001A (the end-of-file mark) would become 1Ah" + end_of_file + eof_hint}},
+        // One end-of-file mark after the last line end hides nothing.
+        {"a.txt", "vége\n\x1A", "v\x82ge\r\n\x1A", {}},
+        {"a.txt", "vége\r\n\x1A", "v\x82ge\r\n\x1A", {}},
+        // A last line without a line end gets one.
+        {"a.txt", "egy\nkét", "egy\r\nk\x82t\r\n", {}},
+        {"a.txt", "egy\r\nkét", "egy\r\nk\x82t\r\n", {}},
+        {"a.txt",
+         "\xEF\xBB\xBF"
+         "egy",
+         "egy\r\n",
+         {}},
+        // A .437 file is the reader's own bytes, but LF alone ends no line there.
+        {"a.437", "egy\nk\x82t\n", "", {"a.437:1: " + lf_only}},
+        {"a.437", "egy\nk\x82t", "", {"a.437:1: " + lf_only}},
+        {"a.437", "egy\r\nk\x82t\n\x1A", "egy\r\nk\x82t\n\x1A", {}},
+        {"a.437", "egy", "egy", {}},
+        // A last page with nothing on it packs, with a warning.
+        {"a.txt",
+         lines(20),
+         cp437_lines(20),
+         {},
+         {"a.txt: warning: the last page, page 2, would be empty: the 20 lines before it fill 1 "
+          "page exactly (add a line or drop one)"}},
+        {"a.txt",
+         lines(40) + "\x1A",
+         cp437_lines(40) + "\x1A",
+         {},
+         {"a.txt: warning: the last page, page 3, would be empty: the 40 lines before it fill 2 "
+          "pages exactly (add a line or drop one)"}},
+        {"a.437",
+         cp437_lines(20) + "\x1A",
+         cp437_lines(20) + "\x1A",
+         {},
+         {"a.437: warning: the last page, page 2, would be empty: the 20 lines before it fill 1 "
+          "page exactly (add a line or drop one)"}},
+        // The reader draws nothing after a 1Ah on the page it stands on.
+        {"a.437",
+         cp437_lines(20) + "\x1A" + cp437_lines(3),
+         cp437_lines(20) + "\x1A" + cp437_lines(3),
+         {},
+         {"a.437: warning: the last page, page 2, would be empty: the 20 lines before it fill 1 "
+          "page exactly (add a line or drop one)"}},
+        {"a.txt", lines(19), cp437_lines(19), {}},
+        {"a.txt", lines(21) + "\x1A", cp437_lines(21) + "\x1A", {}},
+        {"a.txt",
+         lines(19) + "sor 20",
+         cp437_lines(20),
+         {},
+         {"a.txt: warning: the last page, page 2, would be empty: the 20 lines before it fill 1 "
+          "page exactly (add a line or drop one)"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << i << ": " << c.text.substr(0, 20));
+        packer::Faults faults;
+        const Bytes packed = packer::load_article(c.text, c.file, "m:7", faults);
+        EXPECT_EQ(faults.messages, c.faults);
+        EXPECT_EQ(faults.warnings, c.warnings);
+        if (c.faults.empty()) {
+            EXPECT_EQ(chars(packed), c.packed);
+        }
     }
 }
 
@@ -825,6 +1005,92 @@ TEST(PackerPcx, TheBackgroundFillsTheScreenUpToThePalette) {
             bool(packer::check_pcx(cases[i].pcx, packer::PcxUse::Background, "w", faults));
         EXPECT_EQ(faults.messages, cases[i].faults);
         EXPECT_EQ(accepted, cases[i].faults.empty());
+    }
+}
+
+// A 640 x 480 background of panel colour 1, dark blue, with a white band (colour 2) over the
+// rows from band_top to band_bottom; colour 0 black, 253 light grey, 254 yellow. `change` then
+// sets the palette's 8-bit colours.
+Bytes banded_background(
+    int band_top, int band_bottom, std::function<void(std::string&)> change = [](std::string&) {}) {
+    Bytes out = pcx_header(640, 480, 640);
+    for (int y = 0; y < 480; ++y) {
+        const uint8_t c = y >= band_top && y <= band_bottom ? 2 : 1;
+        for (int run = 0; run < 10; ++run) out.insert(out.end(), {0xC0 | 63, c});
+        out.insert(out.end(), {0xC0 | 10, c});
+    }
+    std::string palette(769, '\0');
+    palette[0] = 0x0C;
+    const auto set = [&](int i, int r, int g, int b) {
+        palette[1 + size_t(i) * 3] = char(r), palette[2 + size_t(i) * 3] = char(g);
+        palette[3 + size_t(i) * 3] = char(b);
+    };
+    set(1, 0, 0, 64), set(2, 252, 252, 252), set(253, 236, 236, 236), set(254, 252, 252, 0);
+    std::string tail = palette.substr(1);
+    change(tail);
+    palette.replace(1, 768, tail);
+    out.insert(out.end(), palette.begin(), palette.end());
+    return out;
+}
+
+// Colour i of a palette without its 0Ch marker.
+void set_rgb(std::string& palette, int i, uint8_t r, uint8_t g, uint8_t b) {
+    palette[size_t(i) * 3] = char(r), palette[size_t(i) * 3 + 1] = char(g);
+    palette[size_t(i) * 3 + 2] = char(b);
+}
+
+TEST(PackerPcx, TheMenuColoursAreBlackAndReadableWhereTheTextsStand) {
+    const auto hard = [](int colour, const std::string& rgb, const std::string& area,
+                         const std::string& share, const std::string& median) {
+        return "w: colour " + std::to_string(colour) + ", RGB (" + rgb +
+               "), is hard to read over " + area + ": only " + share +
+               " % of that area gives it a contrast ratio of 4.5 or " + "more, half of it " +
+               median + " or less; at least 95 % must reach 4.5";
+    };
+    const std::string menu = "the menu entries (x 32-279 and 352-599, y 112-399)";
+    const std::string title = "the title line (x 256-607, y 80-95)";
+    const std::string pages = "the article pages (x 32-639, y 80-399)";
+    const std::string credits = "the credits (x 64-543, y 80-399)";
+    const struct {
+        std::string name;
+        Bytes pcx;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"dark panel", banded_background(-1, -1), {}},
+        // The DAC keeps 6 bits: 3, 3, 3 shows as black.
+        {"nearly black",
+         banded_background(-1, -1, [](std::string& p) { set_rgb(p, 0, 3, 3, 3); }),
+         {}},
+        {"colour 0 dark red",
+         banded_background(-1, -1, [](std::string& p) { set_rgb(p, 0, 4, 0, 0); }),
+         {"w: colour 0 is RGB (4, 0, 0); it must be black"}},
+        {"entries in the panel's colour",
+         banded_background(-1, -1, [](std::string& p) { set_rgb(p, 253, 0, 0, 64); }),
+         {hard(253, "0, 0, 64", menu, "0.0", "1.00")}},
+        {"a light grey panel",
+         banded_background(-1, -1, [](std::string& p) { set_rgb(p, 1, 200, 200, 200); }),
+         {hard(253, "236, 236, 236", menu, "0.0", "1.41"),
+          hard(254, "252, 252, 0", title, "0.0", "1.51"),
+          hard(254, "252, 252, 0", pages, "0.0", "1.51"),
+          hard(254, "252, 252, 0", credits, "0.0", "1.51")}},
+        // 16 of the 320 rows of the pages and of the credits: 95 % stays readable.
+        {"white under the title line",
+         banded_background(80, 95),
+         {hard(254, "252, 252, 0", title, "0.0", "1.07")}},
+        // One row more: 94.7 % is too little.
+        {"white under the title line and a row more",
+         banded_background(80, 96),
+         {hard(254, "252, 252, 0", title, "0.0", "1.07"),
+          hard(254, "252, 252, 0", pages, "94.7", "18.17"),
+          hard(254, "252, 252, 0", credits, "94.7", "18.17")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        packer::Faults faults;
+        ASSERT_TRUE(packer::check_pcx(c.pcx, packer::PcxUse::Background, "w", faults))
+            << joined(faults.messages);
+        packer::check_menu_colours(c.pcx, "w", faults);
+        EXPECT_EQ(faults.messages, c.faults);
     }
 }
 
@@ -1049,6 +1315,38 @@ std::vector<Refusal> refusals() {
          },
          {"{m}:1: {i}/pictures/background.pcx: the background must be 640 x 480; this one is 640 x "
           "400"}},
+        {"an arrow in an article",
+         [](IssueFiles& f) { f.files["articles/hirek.txt"] = "Őszi hírek\n→ jobbra\n"; },
+         {"{i}/articles/hirek.txt:2:1: U+2192 '→' would become 1Ah, the end-of-file mark: the page "
+          "would end here, and this line and the rest of the page would not show"}},
+        {"a dollar in an article",
+         [](IssueFiles& f) { f.files["articles/hirek.txt"] = "Ára: 5$\nkettő\n"; },
+         {"{i}/articles/hirek.txt:1:7: U+0024 '$' would become 24h, the reader's end of text: the "
+          "article would end here, and this line and everything after it would not show"}},
+        {"a .437 article with LF alone",
+         [](IssueFiles& f) { f.files["articles/sugo.437"] = "S\xA3g\xA2\nline 2\n"; },
+         {"{i}/articles/sugo.437:1: the lines end in LF without CR: the reader ends a line only at "
+          "a CR, so the page would show nothing (save the file with CR LF line ends)"}},
+        {"background colour 0 not black",
+         [](IssueFiles& f) { set_colour(f.files["pictures/background.pcx"], 0, 40, 0, 0); },
+         {"{m}:1: {i}/pictures/background.pcx: colour 0 is RGB (40, 0, 0); it must be black"}},
+        {"text colours of the panel",
+         [](IssueFiles& f) {
+             set_colour(f.files["pictures/background.pcx"], 253, 32, 0, 64);
+             set_colour(f.files["pictures/background.pcx"], 254, 32, 0, 64);
+         },
+         {"{m}:1: {i}/pictures/background.pcx: colour 253, RGB (32, 0, 64), is hard to read over "
+          "the menu entries (x 32-279 and 352-599, y 112-399): only 0.0 % of that area gives it a "
+          "contrast ratio of 4.5 or more, half of it 1.07 or less; at least 95 % must reach 4.5",
+          "{m}:1: {i}/pictures/background.pcx: colour 254, RGB (32, 0, 64), is hard to read over "
+          "the title line (x 256-607, y 80-95): only 0.0 % of that area gives it a contrast ratio "
+          "of 4.5 or more, half of it 1.04 or less; at least 95 % must reach 4.5",
+          "{m}:1: {i}/pictures/background.pcx: colour 254, RGB (32, 0, 64), is hard to read over "
+          "the article pages (x 32-639, y 80-399): only 0.0 % of that area gives it a contrast "
+          "ratio of 4.5 or more, half of it 1.07 or less; at least 95 % must reach 4.5",
+          "{m}:1: {i}/pictures/background.pcx: colour 254, RGB (32, 0, 64), is hard to read over "
+          "the credits (x 64-543, y 80-399): only 0.0 % of that area gives it a contrast ratio of "
+          "4.5 or more, half of it 1.07 or less; at least 95 % must reach 4.5"}},
         {"credits line short",
          [](IssueFiles& f) {
              std::string& c = f.files["credits.txt"];

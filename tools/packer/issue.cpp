@@ -109,8 +109,11 @@ struct Loader {
     std::optional<std::vector<uint8_t>> picture(int line, const std::string& path, PcxUse use) {
         std::optional<Loaded> file = load(line, path);
         if (!file) return std::nullopt;
-        return check_pcx(std::vector<uint8_t>(file->bytes.begin(), file->bytes.end()), use,
-                         where(line, *file), faults);
+        const std::string at = where(line, *file);
+        std::optional<std::vector<uint8_t>> pcx = check_pcx(
+            std::vector<uint8_t>(file->bytes.begin(), file->bytes.end()), use, at, faults);
+        if (pcx && use == PcxUse::Background) check_menu_colours(*pcx, at, faults);
+        return pcx;
     }
 
     // The music, if the player would play it: the same rule, asked before and after reading.

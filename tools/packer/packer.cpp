@@ -145,10 +145,9 @@ int run_packer(std::span<const std::string> args, std::ostream& err) {
     try {
         Faults faults;
         const std::optional<Issue> issue = build_issue(options->issue, options->search, faults);
-        if (!issue) {
-            for (const std::string& m : faults.messages) err << m << '\n';
-            return 1;
-        }
+        for (const std::string& m : faults.messages) err << m << '\n';
+        for (const std::string& w : faults.warnings) err << w << '\n';
+        if (!issue) return 1;
         const std::string source = generate_source(*issue);
         const fs::path module = options->out_dir / module_file_name;
         std::vector<Output> outputs = {{options->store, as_chars(issue->store)},

@@ -1,5 +1,11 @@
 #include "packer/pcx.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
 #include "packer/text.h"
 
 namespace packer {
@@ -46,7 +52,128 @@ void check_background_data(const std::vector<uint8_t>& pcx, std::string_view whe
     }
 }
 
+// The background's pixels, for a background whose run coding makes exactly one screen.
+std::vector<uint8_t> background_pixels(const std::vector<uint8_t>& pcx) {
+    std::vector<uint8_t> pixels;
+    pixels.reserve(640 * 480 + 63);
+    for (size_t pos = pcx_header_size; pixels.size() < 640 * 480 && pos < pcx.size();) {
+        const uint8_t b = pcx[pos++];
+        if ((b & 0xC0) != 0xC0 || pos == pcx.size()) {
+            pixels.push_back(b);
+            continue;
+        }
+        pixels.insert(pixels.end(), std::max(b & 0x3F, 1), pcx[pos++]);
+    }
+    pixels.resize(640 * 480);
+    return pixels;
+}
+
+// Colour i of a PCX palette as the screen shows it: the DAC's 6 bits widened back to 8.
+std::array<int, 3> shown_colour(const uint8_t* palette, int i) {
+    std::array<int, 3> rgb;
+    for (int k = 0; k < 3; ++k) {
+        const int dac = palette[i * 3 + k] >> 2;
+        rgb[size_t(k)] = dac << 2 | dac >> 4;
+    }
+    return rgb;
+}
+
+// WCAG 2's relative luminance of an sRGB colour.
+double luminance(const std::array<int, 3>& rgb) {
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+}
+
+double contrast_ratio(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string rgb_of(const uint8_t* palette, int i) {
+    return cat("RGB (", int(palette[i * 3]), ", ", int(palette[i * 3 + 1]), ", ",
+               int(palette[i * 3 + 2]), ")");
+}
+
+struct Rect {
+    int x0, y0, x1, y1;  // inclusive pixel bounds
+};
+
+// Where the text colours are drawn: the character cells the texts can reach.
+struct TextArea {
+    int colour;
+    const char* name;
+    std::vector<Rect> rects;
+};
+
+const std::vector<TextArea>& text_areas() {
+    static const std::vector<TextArea> areas = {
+        {253, "the menu entries", {{32, 112, 279, 399}, {352, 112, 599, 399}}},
+        {254, "the title line", {{256, 80, 607, 95}}},
+        {254, "the article pages", {{32, 80, 639, 399}}},
+        {254, "the credits", {{64, 80, 543, 399}}},
+    };
+    return areas;
+}
+
+std::string describe(const std::vector<Rect>& rects) {
+    std::string xs;
+    for (const Rect& r : rects) xs += cat(xs.empty() ? "" : " and ", r.x0, "-", r.x1);
+    return cat("x ", xs, ", y ", rects[0].y0, "-", rects[0].y1);
+}
+
+std::string fixed(double value, int decimals) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
 }  // namespace
+
+void check_menu_colours(const std::vector<uint8_t>& background, std::string_view where,
+                        Faults& faults) {
+    const uint8_t* palette = background.data() + background.size() - 768;
+    if (shown_colour(palette, 0) != std::array<int, 3>{0, 0, 0})
+        faults.in(where, cat("colour 0 is ", rgb_of(palette, 0), "; it must be black"));
+
+    const std::vector<uint8_t> pixels = background_pixels(background);
+    for (const TextArea& area : text_areas()) {
+        std::array<size_t, 256> count{};
+        for (const Rect& r : area.rects)
+            for (int y = r.y0; y <= r.y1; ++y)
+                for (int x = r.x0; x <= r.x1; ++x) ++count[pixels[size_t(y) * 640 + size_t(x)]];
+        const std::array<int, 3> text = shown_colour(palette, area.colour);
+        std::array<double, 256> ratio;
+        for (int i = 0; i < 256; ++i)
+            ratio[size_t(i)] = contrast_ratio(text, shown_colour(palette, i));
+
+        const size_t total = std::accumulate(count.begin(), count.end(), size_t(0));
+        size_t readable = 0;
+        for (size_t i = 0; i < 256; ++i) readable += ratio[i] >= min_text_contrast ? count[i] : 0;
+        const double share = double(readable) / double(total);
+        if (share >= readable_share) continue;
+
+        // The ratio half the area reaches, to show how far off it is.
+        std::array<int, 256> order;
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return ratio[size_t(a)] < ratio[size_t(b)]; });
+        double median = 0;
+        for (size_t seen = 0, k = 0; seen * 2 < total; ++k) {
+            seen += count[size_t(order[k])];
+            median = ratio[size_t(order[k])];
+        }
+        faults.in(where,
+                  cat("colour ", area.colour, ", ", rgb_of(palette, area.colour),
+                      ", is hard to read over ", area.name, " (", describe(area.rects), "): only ",
+                      fixed(share * 100, 1), " % of that area gives it a contrast ratio of ",
+                      fixed(min_text_contrast, 1), " or more, half of it ", fixed(median, 2),
+                      " or less; at least ", fixed(readable_share * 100, 0), " % must reach ",
+                      fixed(min_text_contrast, 1)));
+    }
+}
 
 std::optional<std::vector<uint8_t>> check_pcx(std::vector<uint8_t> pcx, PcxUse use,
                                               std::string_view where, Faults& faults) {

@@ -43,10 +43,67 @@ bool is_cp437_file(std::string_view path) {
     return path.ends_with(".437");
 }
 
-std::vector<uint8_t> convert_text(std::string_view text, std::string_view file, Faults& faults,
-                                  int first_line) {
+namespace {
+
+// The bytes the article reader acts on instead of drawing them.
+constexpr uint8_t nul = 0x00, lf = 0x0A, cr = 0x0D, end_of_file = 0x1A, end_of_text = '$';
+constexpr size_t lines_per_page = 20;
+
+bool reader_acts_on(uint8_t b) {
+    return b == nul || b == lf || b == cr || b == end_of_file || b == end_of_text;
+}
+
+// "U+2192 '→'", or a name for the controls, which show nothing.
+std::string character_name(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+    std::string name = code;
+    if (c == 0x00) return name + " (NUL)";
+    if (c == 0x0D) return name + " (CR without LF)";
+    if (c == 0x1A) return name + " (the end-of-file mark)";
+    name += " '";
+    utf8::append(name, c);
+    return name + '\'';
+}
+
+// What the reader would make of character c as byte b.
+std::string reader_byte_message(char32_t c, uint8_t b) {
+    const std::string becomes = cat(character_name(c), " would become ", hex_byte(b));
+    switch (b) {
+        case end_of_file:
+            return cat(becomes,
+                       ", the end-of-file mark: the page would end here, and this line and the "
+                       "rest of the page would not show",
+                       c == 0x1A ? " (1Ah is allowed only as the very last character, after the "
+                                   "last line end)"
+                                 : "");
+        case cr:
+            return cat(becomes,
+                       ", a line end: the line would break here and the character after it would "
+                       "be lost");
+        case nul:
+            return cat(becomes,
+                       ", which ends a line: the line would break here, the character after it "
+                       "would be lost, and a full page would lose its last line");
+        case end_of_text:
+            return cat(becomes,
+                       ", the reader's end of text: the article would end here, and this line and "
+                       "everything after it would not show");
+        default:
+            return cat(becomes,
+                       ", a line feed: the reader skips that byte after every line end, so only "
+                       "line ends may make it");
+    }
+}
+
+bool ends_with_line_end(const std::vector<uint8_t>& text) {
+    return text.size() >= 2 && text[text.size() - 2] == cr && text.back() == lf;
+}
+
+std::vector<uint8_t> convert(std::string_view text, std::string_view file, Faults& faults,
+                             int first_line, bool article) {
     std::vector<uint8_t> out;
-    out.reserve(text.size() + text.size() / 16);
+    out.reserve(text.size() + text.size() / 16 + 2);
     size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     int line = first_line, column = 1;
     bool reported_bad_bytes = false;  // once a line is enough for a file in the wrong encoding
@@ -63,30 +120,81 @@ std::vector<uint8_t> convert_text(std::string_view text, std::string_view file, 
         }
         if (*c == '\n' || (*c == '\r' && pos < text.size() && text[pos] == '\n')) {
             if (*c == '\r') ++pos;
-            out.push_back(0x0D);
-            out.push_back(0x0A);
+            out.push_back(cr);
+            out.push_back(lf);
             ++line;
             column = 1;
             reported_bad_bytes = false;
             continue;
         }
-        if (const std::optional<uint8_t> b = cp437::from_unicode(*c))
-            out.push_back(*b);
-        else
+        const std::optional<uint8_t> b = cp437::from_unicode(*c);
+        if (!b) {
             faults.at(file, line, column, no_place_message(*c));
+        } else if (article && reader_acts_on(*b) &&
+                   !(*c == 0x1A && pos == text.size() && ends_with_line_end(out))) {
+            // The end-of-file mark after the last line end hides nothing: the reader stops
+            // drawing there, where the text ends anyway.
+            faults.at(file, line, column, reader_byte_message(*c, *b));
+        } else {
+            out.push_back(*b);
+        }
         ++column;
+    }
+    // The reader draws a line only when its line end comes.
+    if (article && !out.empty() && !ends_with_line_end(out) && out.back() != end_of_file) {
+        out.push_back(cr);
+        out.push_back(lf);
     }
     return out;
 }
 
+// The number of the last page when the reader would show nothing on it: its pagination counts
+// CRs up to the '$' (20 a page) and starts each page after its predecessor's last CR LF; a page
+// whose first line ends at a '$' or 1Ah draws nothing.
+std::optional<size_t> empty_last_page(const std::vector<uint8_t>& text) {
+    const auto at = [&](size_t i) { return i < text.size() ? text[i] : end_of_text; };
+    size_t lines = 0, pages = 1, last_start = 0;
+    for (size_t i = 0; at(i) != end_of_text; ++i) {
+        if (text[i] != cr || ++lines < lines_per_page) continue;
+        lines = 0;
+        ++pages;
+        last_start = at(i + 1) == end_of_text ? i + 1 : i + 2;  // never past the '$'
+    }
+    if (pages == 1) return std::nullopt;
+    size_t q = last_start;
+    while (at(q) != cr && at(q) != nul && at(q) != end_of_text && at(q) != end_of_file) ++q;
+    if (at(q) == cr || at(q) == nul) return std::nullopt;
+    return pages;
+}
+
+}  // namespace
+
+std::vector<uint8_t> convert_text(std::string_view text, std::string_view file, Faults& faults,
+                                  int first_line) {
+    return convert(text, file, faults, first_line, false);
+}
+
+std::vector<uint8_t> convert_article(std::string_view text, std::string_view file, Faults& faults) {
+    return convert(text, file, faults, 1, true);
+}
+
 std::vector<uint8_t> load_article(std::string_view bytes, std::string_view file,
                                   std::string_view where, Faults& faults) {
-    std::vector<uint8_t> text = is_cp437_file(file)
-                                    ? std::vector<uint8_t>(bytes.begin(), bytes.end())
-                                    : convert_text(bytes, file, faults);
+    const bool raw = is_cp437_file(file);
+    const size_t faults_before = faults.messages.size();
+    std::vector<uint8_t> text = raw ? std::vector<uint8_t>(bytes.begin(), bytes.end())
+                                    : convert_article(bytes, file, faults);
     if (text.empty()) {
-        faults.in(where, cat(file, ": the article is empty"));
+        // Emptied by refused characters is fault enough.
+        if (faults.messages.size() == faults_before)
+            faults.in(where, cat(file, ": the article is empty"));
         return text;
+    }
+    if (raw && std::find(text.begin(), text.end(), cr) == text.end() &&
+        std::find(text.begin(), text.end(), lf) != text.end()) {
+        faults.at(file, 1,
+                  "the lines end in LF without CR: the reader ends a line only at a CR, so the "
+                  "page would show nothing (save the file with CR LF line ends)");
     }
     if (text.size() > article_max_bytes) {
         faults.at(file, line_of(text, article_max_bytes),
@@ -95,12 +203,18 @@ std::vector<uint8_t> load_article(std::string_view bytes, std::string_view file,
     }
     size_t line_ends = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == 0x0D && ++line_ends == article_max_line_ends + 1) {
+        if (text[i] == cr && ++line_ends == article_max_line_ends + 1) {
             faults.at(file, line_of(text, i),
                       cat("line end number ", line_ends, "; an article has at most ",
                           article_max_line_ends, " (this one has ",
-                          std::count(text.begin(), text.end(), uint8_t(0x0D)), ")"));
+                          std::count(text.begin(), text.end(), cr), ")"));
         }
+    }
+    if (const std::optional<size_t> page = empty_last_page(text)) {
+        const size_t full = *page - 1;
+        faults.warn(file, cat("the last page, page ", *page, ", would be empty: the ",
+                              full * lines_per_page, " lines before it fill ", full,
+                              full == 1 ? " page" : " pages", " exactly (add a line or drop one)"));
     }
     return text;
 }

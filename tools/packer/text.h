@@ -35,8 +35,15 @@ bool is_cp437_file(std::string_view path);
 std::vector<uint8_t> convert_text(std::string_view utf8, std::string_view file, Faults& faults,
                                   int first_line = 1);
 
+// An article's conversion: as convert_text, but a character that would become a byte the
+// reader acts on instead of drawing it (00h, 0Ah, 0Dh, 1Ah, '$') is refused, with what it would
+// do to the page. Only the line ends make 0Dh and 0Ah, and one U+001A may close the file right
+// after its last line end. A last line without a line end gets one.
+std::vector<uint8_t> convert_article(std::string_view utf8, std::string_view file, Faults& faults);
+
 // An article as the reader gets it: converted, or byte for byte for a .437 file, and checked
-// against what the reader can hold. `where` names the manifest line for faults of the whole file.
+// against what the reader can hold and show. `where` names the manifest line for faults of the
+// whole file. A last page that would show nothing is a warning.
 std::vector<uint8_t> load_article(std::string_view bytes, std::string_view file,
                                   std::string_view where, Faults& faults);
 
