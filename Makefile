@@ -1,49 +1,82 @@
 # GLIMMERWICK #13: the two commands of the README, and the helpers behind them.
+SHELL := /bin/bash
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# What running needs: the program file with the issue packed at its end and its music; the tools
+# that make the issue come with it.
+RUN_TARGETS = qz13_program_13
+# cmake --build as if started from a shell, so that the make inside it does not announce every
+# directory it enters.
+CMAKE_BUILD = env -u MAKEFLAGS -u MAKELEVEL cmake --build
 # Any sanitizer report fails the test that caused it.
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test sanitize-build fuzz bench screenshots issue clean
+.PHONY: all deps test-deps configure configure-tests build build-tests run test sanitize-build \
+	fuzz bench screenshots issue clean
 
 all: build
 
+# The packages: what building and running need, and what the tests, benchmarks and fuzzing add.
 deps:
 	@scripts/install-deps
+test-deps:
+	@scripts/install-deps --tests
 
+# The build folder, without the tests unless it has them already (make test adds them).
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) \
+	$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DQZ13_TESTS=OFF) >/dev/null
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE)
+configure-tests: test-deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DQZ13_TESTS=ON >/dev/null
 
+# Everything the build folder is configured for.
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS)
+build-tests: configure-tests
+	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS)
 
+# Only what running needs, a line per step; the whole build log goes to $(BUILD)/run.log.
 # The magazine opens its program file and its module by name in the current folder.
-run: build
-	cd $(BUILD)/issue && './QZ#13.EXE'
+run:
+	@echo "==> the packages that building and running need (scripts/install-deps)"
+	@scripts/install-deps
+	@echo "==> configuring $(BUILD)/"
+	@$(CONFIGURE)
+	@echo "==> building the magazine and issue #13 in $(BUILD)/ (the log: $(BUILD)/run.log)"
+	@set -o pipefail; $(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) 2>&1 \
+	  | tee $(BUILD)/run.log \
+	  | { grep --line-buffered -E -v '(Building|Linking) C|Built target|Scanning dependencies|Consolidate compiler' \
+	      || true; } \
+	  || { echo "==> the build failed; the whole log is $(BUILD)/run.log"; exit 1; }
+	@echo "==> starting QZ#13.EXE in $(BUILD)/issue/"
+	@cd $(BUILD)/issue && './QZ#13.EXE'
 
 # Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build sanitize-build
+test: build-tests sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --label-exclude soak
 
-sanitize-build: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DQZ13_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+sanitize-build: test-deps
+	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DQZ13_TESTS=ON \
+	  -DQZ13_SANITIZE=ON >/dev/null
+	@$(CMAKE_BUILD) $(SANITIZE_BUILD) -j $(JOBS)
 
 # The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt.
-bench: build
-	@cmake --build $(BUILD) --target bench
+bench: configure-tests
+	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target bench
 
 # Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from the built issue.
-fuzz: build
+fuzz: test-deps configure
+	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DQZ13_FUZZ=ON -DQZ13_TESTS=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qz13-fuzz-all
+	@$(CMAKE_BUILD) $(FUZZ_BUILD) -j $(JOBS) --target qz13-fuzz-all
 	scripts/fuzz $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
 
 # The README's pictures, taken by the headless runner in issue #13.
@@ -57,7 +90,7 @@ issue: deps
 	@dir=$$(realpath "$(ISSUE)"); name=$$(basename "$$dir"); \
 	cmake -S . -B "$(BUILD)/issue-$$name.build" $(CMAKE_FLAGS) -DQZ13_TESTS=OFF \
 	  -DQZ13_ISSUE_DIR="$$dir" -DQZ13_ISSUE_OUT="$(CURDIR)/$(BUILD)/issue-$$name" >/dev/null && \
-	cmake --build "$(BUILD)/issue-$$name.build" -j $(JOBS) && \
+	$(CMAKE_BUILD) "$(BUILD)/issue-$$name.build" -j $(JOBS) && \
 	echo "issue built in $(BUILD)/issue-$$name/"
 
 clean:

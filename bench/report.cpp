@@ -29,6 +29,7 @@ extern "C" {
 #include "machine/machine.h"
 #include "platform/explode.h"
 #include "platform/goldplay.h"
+#include "pklib/pklib.h"
 #include "screen/banked_screen.h"
 #include "screen/pcx.h"
 
@@ -42,8 +43,10 @@ const fs::path build_dir = QZ13_BINARY_DIR;
 const fs::path issue_dir = build_dir / "issue";
 
 class BenchHost : public machine::Host {
-public:
-    void wait_for_input() override { throw std::runtime_error("the benchmark does not wait for input"); }
+  public:
+    void wait_for_input() override {
+        throw std::runtime_error("the benchmark does not wait for input");
+    }
     void pause(uint64_t) override {}
 };
 
@@ -116,7 +119,8 @@ std::vector<Stream> picture_streams() {
     auto length_of = [&](uint32_t offset) {
         for (uint32_t i = 0; i < stream_check_count; ++i)
             if (stream_checks[i].offset == offset)
-                return (i + 1 < stream_check_count ? stream_checks[i + 1].offset : store_length) - offset;
+                return (i + 1 < stream_check_count ? stream_checks[i + 1].offset : store_length) -
+                       offset;
         return 0u;
     };
     auto size_of = [&](uint32_t offset) {
@@ -130,7 +134,8 @@ std::vector<Stream> picture_streams() {
                 const uint32_t o = read_le32(section_table[s][i].content_offset);
                 out.push_back({o, length_of(o), size_of(o)});
             }
-    out.push_back({opening_picture_offset, length_of(opening_picture_offset), size_of(opening_picture_offset)});
+    out.push_back({opening_picture_offset, length_of(opening_picture_offset),
+                   size_of(opening_picture_offset)});
     return out;
 }
 
@@ -141,7 +146,9 @@ std::vector<uint8_t> store_bytes() {
 
 // An unpacked picture, captured block by block as explode hands it over.
 std::vector<uint8_t> captured;
-void capture_block(uint8_t* block, uint16_t* count) { captured.insert(captured.end(), block, block + *count); }
+void capture_block(uint8_t* block, uint16_t* count) {
+    captured.insert(captured.end(), block, block + *count);
+}
 
 double imagemagick_decode_seconds(const std::vector<uint8_t>& pcx, int runs) {
     return median_seconds(runs, [&] {
@@ -161,7 +168,9 @@ void startup_to_opening_picture() {
     const fs::path opening = build_dir / "gen/issue13/pictures/opening.pcx";
     for (int i = 0; i < 7; ++i) {
         ours.push_back(run_child("./qz13-headless bench-start.txt", issue_dir).seconds);
-        theirs.push_back(run_child("/usr/bin/convert '" + opening.string() + "' ppm:/dev/null", issue_dir).seconds);
+        theirs.push_back(
+            run_child("/usr/bin/convert '" + opening.string() + "' ppm:/dev/null", issue_dir)
+                .seconds);
     }
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
@@ -178,8 +187,9 @@ void click_to_picture_and_decoder() {
     m.attach(&host);
     fs::current_path(issue_dir);
     std::vector<Stream> pictures = picture_streams();
-    const Stream largest = *std::max_element(pictures.begin(), pictures.end(),
-                                             [](const Stream& a, const Stream& b) { return a.unpacked_size < b.unpacked_size; });
+    const Stream largest = *std::max_element(
+        pictures.begin(), pictures.end(),
+        [](const Stream& a, const Stream& b) { return a.unpacked_size < b.unpacked_size; });
     captured.clear();
     unpack_item(largest.offset, capture_block);
     const std::vector<uint8_t> pcx = captured;
@@ -195,9 +205,10 @@ void click_to_picture_and_decoder() {
         picture_palette();
     });
     const double magick = imagemagick_decode_seconds(pcx, 15);
-    rows.push_back({"Click to picture, largest picture (" + std::to_string(pcx.size()) + " bytes; fades excluded)",
-                    ms(ours_click), "ImageMagick reading the unpacked PCX", ms(magick), ours_click / magick,
-                    "ours: open, explode, decode to video memory, palette"});
+    rows.push_back({"Click to picture, largest picture (" + std::to_string(pcx.size()) +
+                        " bytes; fades excluded)",
+                    ms(ours_click), "ImageMagick reading the unpacked PCX", ms(magick),
+                    ours_click / magick, "ours: open, explode, decode to video memory, palette"});
 
     const double ours_decode = median_seconds(25, [&] {
         m.set_mode(machine::VideoMode::Svga640x480);
@@ -239,9 +250,24 @@ uint16_t read_memory(uint8_t* buffer, uint16_t* count) {
     return uint16_t(n);
 }
 size_t exploded;
-void count_block(uint8_t*, uint16_t* count) { exploded += *count; }
+void count_block(uint8_t*, uint16_t* count) {
+    exploded += *count;
+}
 
-void explode_against_libdynamite() {
+unsigned storm_read(char* buffer, unsigned* size, void* param) {
+    auto* in = static_cast<DynamiteInput*>(param);
+    const size_t n = std::min<size_t>(*size, in->size - in->at);
+    std::memcpy(buffer, in->data + in->at, n);
+    in->at += n;
+    return unsigned(n);
+}
+
+void storm_write(char*, unsigned* size, void* param) {
+    static_cast<DynamiteInput*>(param)->written += *size;
+}
+
+// Our explode on every picture stream, against libdynamite and against StormLib's explode.
+void explode_against_libdynamite_and_stormlib() {
     const std::vector<uint8_t> store = store_bytes();
     const std::vector<Stream> pictures = picture_streams();
     size_t total = 0;
@@ -257,16 +283,27 @@ void explode_against_libdynamite() {
                 throw std::runtime_error("explode failed on the issue's own stream");
         }
     });
-    const double theirs = median_seconds(5, [&] {
+    const double dynamite = median_seconds(5, [&] {
         for (const Stream& s : pictures) {
             DynamiteInput in{store.data() + s.offset, s.length, 0, 0};
-            if (dynamite_explode(dynamite_read, dynamite_write, &in) != DYNAMITE_SUCCESS || in.written != s.unpacked_size)
+            if (dynamite_explode(dynamite_read, dynamite_write, &in) != DYNAMITE_SUCCESS ||
+                in.written != s.unpacked_size)
                 throw std::runtime_error("libdynamite failed on the issue's stream");
         }
     });
-    rows.push_back({"explode (StormLib), all " + std::to_string(pictures.size()) + " picture streams, " +
-                        std::to_string(total / 1024) + " KB unpacked",
-                    ms(ours), "libdynamite", ms(theirs), ours / theirs, ""});
+    static char storm_work[explode_work_size];
+    const double stormlib = median_seconds(5, [&] {
+        for (const Stream& s : pictures) {
+            DynamiteInput in{store.data() + s.offset, s.length, 0, 0};
+            if (::explode(storm_read, storm_write, storm_work, &in) != 0 ||
+                in.written != s.unpacked_size)
+                throw std::runtime_error("StormLib's explode failed on the issue's stream");
+        }
+    });
+    const std::string what = "explode (ours), all " + std::to_string(pictures.size()) +
+                             " picture streams, " + std::to_string(total / 1024) + " KB unpacked";
+    rows.push_back({what, ms(ours), "libdynamite", ms(dynamite), ours / dynamite, ""});
+    rows.push_back({what, ms(ours), "StormLib's explode", ms(stormlib), ours / stormlib, ""});
 }
 
 void player_against_libopenmpt() {
@@ -286,19 +323,27 @@ void player_against_libopenmpt() {
     start_music();
     const uint32_t rate = m.timer_rate();
     std::vector<uint8_t> out(size_t(rate) * 2);
-    const double ours = median_seconds(5, [&] {
-        for (int s = 0; s < 10; ++s) m.render_sound(out.data(), rate);
-    }) / 10;
+    const double ours = median_seconds(5,
+                                       [&] {
+                                           for (int s = 0; s < 10; ++s)
+                                               m.render_sound(out.data(), rate);
+                                       }) /
+                        10;
     stop_music();
     free_module();
     openmpt::module mod(data);
     mod.set_repeat_count(-1);
     std::vector<int16_t> pcm(size_t(rate) * 2);
-    const double theirs = median_seconds(5, [&] {
-        for (int s = 0; s < 10; ++s) mod.read_interleaved_stereo(int32_t(rate), rate, pcm.data());
-    }) / 10;
+    const double theirs =
+        median_seconds(5,
+                       [&] {
+                           for (int s = 0; s < 10; ++s)
+                               mod.read_interleaved_stereo(int32_t(rate), rate, pcm.data());
+                       }) /
+        10;
     rows.push_back({"Player: CPU per second of music, 41,144 Hz stereo", ms(ours),
-                    "libopenmpt's own render (its defaults), same rate", ms(theirs), ours / theirs, ""});
+                    "libopenmpt's own render (its defaults), same rate", ms(theirs), ours / theirs,
+                    ""});
 }
 
 // CPU time (user + system) of a process so far, in seconds.
@@ -317,13 +362,14 @@ double cpu_seconds(pid_t pid) {
 
 void idle_in_the_menu() {
     const bool own_display = std::getenv("DISPLAY") == nullptr;
-    std::string display = own_display ? ":" + std::to_string(70 + getpid() % 100) : std::getenv("DISPLAY");
+    std::string display =
+        own_display ? ":" + std::to_string(70 + getpid() % 100) : std::getenv("DISPLAY");
     pid_t xvfb = -1;
     if (own_display) {
         xvfb = fork();
         if (xvfb == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         std::this_thread::sleep_for(1500ms);
@@ -342,7 +388,10 @@ void idle_in_the_menu() {
     }
     // The opening picture, then a click to the menu.
     std::this_thread::sleep_for(4s);
-    std::system(("DISPLAY=" + display + " xdotool search --name 'GLIMMERWICK #13' mousemove --window %1 200 200 click 1 >/dev/null 2>&1").c_str());
+    std::system(("DISPLAY=" + display +
+                 " xdotool search --name 'GLIMMERWICK #13' mousemove --window %1 200 200 click 1 "
+                 ">/dev/null 2>&1")
+                    .c_str());
     std::this_thread::sleep_for(3s);
     const double before = cpu_seconds(program);
     std::this_thread::sleep_for(10s);
@@ -355,8 +404,9 @@ void idle_in_the_menu() {
     }
     char b[48];
     std::snprintf(b, sizeof b, "%.2f %% of a core", used / 10 * 100);
-    rows.push_back({"SDL window idling in the menu for 10 s" + std::string(own_display ? " (Xvfb)" : ""), b,
-                    "goal", "under 1 % of a core", 0, ""});
+    rows.push_back(
+        {"SDL window idling in the menu for 10 s" + std::string(own_display ? " (Xvfb)" : ""), b,
+         "goal", "under 1 % of a core", 0, ""});
 }
 
 void peak_memory_of_a_whole_run() {
@@ -388,12 +438,15 @@ void peak_memory_of_a_whole_run() {
     for (const auto& e : fs::directory_iterator(build_dir / "gen/issue13/pictures"))
         if (e.path().filename() != "background.pcx" && e.file_size() > largest_size)
             largest = e.path(), largest_size = e.file_size();
-    const Child theirs = run_child("/usr/bin/convert '" + largest.string() + "' ppm:/dev/null", issue_dir);
+    const Child theirs =
+        run_child("/usr/bin/convert '" + largest.string() + "' ppm:/dev/null", issue_dir);
     char a[32], b[32];
     std::snprintf(a, sizeof a, "%.1f MB", ours.peak_kb / 1024.0);
     std::snprintf(b, sizeof b, "%.1f MB", theirs.peak_kb / 1024.0);
-    rows.push_back({"Peak memory of a whole run (every entry opened, exit " + std::to_string(ours.exit_code) + ")", a,
-                    "ImageMagick converting the largest picture", b, double(ours.peak_kb) / theirs.peak_kb, ""});
+    rows.push_back({"Peak memory of a whole run (every entry opened, exit " +
+                        std::to_string(ours.exit_code) + ")",
+                    a, "ImageMagick converting the largest picture", b,
+                    double(ours.peak_kb) / theirs.peak_kb, ""});
 }
 
 }  // namespace
@@ -403,7 +456,7 @@ int main() {
     std::fflush(stdout);  // the children started below must not print it again
     startup_to_opening_picture();
     click_to_picture_and_decoder();
-    explode_against_libdynamite();
+    explode_against_libdynamite_and_stormlib();
     player_against_libopenmpt();
     peak_memory_of_a_whole_run();
     idle_in_the_menu();
@@ -412,8 +465,8 @@ int main() {
     for (const Row& r : rows) {
         char ratio[16] = "-";
         if (r.ratio > 0) std::snprintf(ratio, sizeof ratio, "%.2f", r.ratio);
-        std::printf("| %s | %s | %s | %s | %s |\n", r.what.c_str(), r.ours.c_str(), r.theirs_name.c_str(),
-                    r.theirs.c_str(), ratio);
+        std::printf("| %s | %s | %s | %s | %s |\n", r.what.c_str(), r.ours.c_str(),
+                    r.theirs_name.c_str(), r.theirs.c_str(), ratio);
     }
     return 0;
 }

@@ -24,14 +24,16 @@ function(qz13_add_issue)
     DEPENDS qz13-pack ${issue_files} ${ISSUE_DEPENDS}
     COMMENT "Packing the issue in ${ISSUE_DIR}"
     VERBATIM)
-  add_library(qz13_issue_${ISSUE_NAME} STATIC "${source}")
-  target_link_libraries(qz13_issue_${ISSUE_NAME} PUBLIC qz13_data)
+  # Objects, not an archive: whatever links them has the tables the system reads, in any order.
+  add_library(qz13_issue_${ISSUE_NAME} OBJECT "${source}")
+  target_link_libraries(qz13_issue_${ISSUE_NAME} PRIVATE qz13_data)
   if(ISSUE_TARGETS)
     add_dependencies(qz13_issue_${ISSUE_NAME} ${ISSUE_TARGETS})
   endif()
 
   add_executable(qz13_bare_${ISSUE_NAME} ${QZ13_SDL_MAIN})
-  target_link_libraries(qz13_bare_${ISSUE_NAME} PRIVATE qz13_host_sdl qz13_system qz13_issue_${ISSUE_NAME})
+  target_link_libraries(qz13_bare_${ISSUE_NAME} PRIVATE qz13_host_sdl qz13_program_entry
+                        qz13_issue_${ISSUE_NAME})
 
   # The program file is the executable with the store behind it; the magazine finds the store
   # from the end of the file.
@@ -46,7 +48,7 @@ function(qz13_add_issue)
   add_custom_target(qz13_program_${ISSUE_NAME} ALL DEPENDS "${gen}/program.stamp")
 
   add_executable(qz13_headless_${ISSUE_NAME} ${QZ13_HEADLESS_MAIN})
-  target_link_libraries(qz13_headless_${ISSUE_NAME} PRIVATE qz13_host_headless qz13_system
+  target_link_libraries(qz13_headless_${ISSUE_NAME} PRIVATE qz13_host_headless qz13_program_entry
                         qz13_issue_${ISSUE_NAME})
   set_target_properties(qz13_headless_${ISSUE_NAME} PROPERTIES
     OUTPUT_NAME qz13-headless RUNTIME_OUTPUT_DIRECTORY "${ISSUE_OUT}")

@@ -1,5 +1,5 @@
-// Cuts the content store into one file per stream, as seeds for the store's fuzz
-// target. Usage: qz13-fuzz-seeds PROGRAM-FILE OUTDIR
+// Cuts the content store into one file per stream, as seeds for the store's and
+// explode's fuzz targets. Usage: qz13-fuzz-seeds PROGRAM-FILE OUTDIR
 #include <cstdio>
 #include <fstream>
 #include <iterator>

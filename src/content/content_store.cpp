@@ -48,7 +48,7 @@ void unpack_item(uint32_t entry_offset, ExplodeWrite write) {
     unpacked_size = 0;
     unpacked_crc = 0;
     const StreamCheck* check = check_of(entry_offset);
-    if (explode(read_packed, checked_write, explode_work_area) != 0 || !check ||
+    if (explode(read_packed, checked_write, explode_work_area) != ExplodeOk || !check ||
         unpacked_size != check->unpacked_size || unpacked_crc != check->crc32)
         leave_program_after_failure(
             "QZ#13.EXE: an article or picture in the program file is damaged.");

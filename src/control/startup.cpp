@@ -12,9 +12,9 @@
 #include "platform/dos.h"
 #include "platform/goldplay.h"
 #include "platform/mouse_driver.h"
+#include "platform/ports.h"
 #include "platform/svga_kit.h"
 #include "platform/system.h"
-#include "platform/vga.h"
 #include "screen/palette.h"
 
 using namespace std::chrono_literals;

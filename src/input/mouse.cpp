@@ -2,7 +2,7 @@
 
 #include "data/builtin.h"
 #include "platform/mouse_driver.h"
-#include "platform/vga.h"
+#include "platform/video_window.h"
 #include "screen/banked_screen.h"
 
 uint16_t pointer_x = 0;

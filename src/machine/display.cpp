@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/builtin.h"
+#include "machine/vga_rom_font.h"
 
 namespace machine {
 
@@ -22,7 +22,7 @@ void render_text(const Machine& m, Frame& f) {
     for (int row = 0; row < TextScreen::rows; ++row) {
         for (int col = 0; col < TextScreen::columns; ++col) {
             const int cell = row * TextScreen::columns + col;
-            const uint8_t* glyph = &font_8x16[t.chars[cell] * 16];
+            const uint8_t* glyph = &vga_rom_font[t.chars[cell] * 16];
             const uint8_t attr = t.attributes[cell];
             const uint32_t fg = dac_colour(dac, attribute_map[attr & 0x0F]);
             const uint32_t bg = dac_colour(dac, attribute_map[(attr >> 4) & 0x07]);

@@ -14,7 +14,8 @@ struct Frame {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows top to bottom
 };
 
-// The screen as the monitor would show it now: text mode 640 x 400 drawn with the font, the
+// The screen as the monitor would show it now: text mode 640 x 400 drawn with the card's ROM
+// font, the
 // 16-colour mode 640 x 480, mode 13h 320 x 200, the SVGA mode 640 x 480; all through the DAC
 // (6-bit values widened to 8); black while the display is switched off.
 void render_frame(const Machine& m, Frame& frame);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/builtin.h"
+#include "machine/vga_rom_font.h"
 
 namespace machine {
 
@@ -108,7 +108,7 @@ void Machine::load_default_dac(VideoMode mode) {
 }
 
 const uint8_t* Machine::rom_font() const {
-    return font_8x16;
+    return vga_rom_font;
 }
 
 void Machine::set_mode(VideoMode mode) {

@@ -13,8 +13,8 @@
 #include "machine/machine.h"
 #include "modfile/protracker.h"
 #include "platform/dos.h"
+#include "platform/ports.h"
 #include "platform/sound_devices.h"
-#include "platform/vga.h"
 
 uint16_t sound_device = 1;
 uint16_t sound_irq = 7;

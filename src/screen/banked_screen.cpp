@@ -2,7 +2,7 @@
 
 #include "platform/bios.h"
 #include "platform/svga_kit.h"
-#include "platform/vga.h"
+#include "platform/video_window.h"
 
 uint8_t current_bank = 0;
 uint16_t row_length = screen_width;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "platform/ports.h"
 #include "platform/system.h"
-#include "platform/vga.h"
 
 using namespace std::chrono_literals;
 

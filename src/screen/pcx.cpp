@@ -5,7 +5,7 @@
 #include "data/builtin.h"
 #include "input/mouse.h"
 #include "platform/bios.h"
-#include "platform/vga.h"
+#include "platform/video_window.h"
 #include "screen/palette.h"
 
 PcxStreamState pcx_stream{};

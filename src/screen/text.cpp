@@ -1,7 +1,7 @@
 #include "screen/text.h"
 
 #include "data/builtin.h"
-#include "platform/vga.h"
+#include "platform/video_window.h"
 #include "screen/banked_screen.h"
 
 void draw_glyph(uint8_t code, uint8_t colour, uint16_t x, uint16_t y) {

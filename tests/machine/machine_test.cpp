@@ -1,13 +1,10 @@
-// The PC model and the platform services over it.
+// The PC model: the video window, the DAC's ports, the interrupt controller, the timer and
+// what the monitor shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "machine/display.h"
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/mouse_driver.h"
-#include "platform/vga.h"
 #include "support/test_support.h"
 
 using machine::the_machine;
@@ -16,121 +13,66 @@ TEST(VideoWindow, MapsTheSelectedBankAndNothingPastTheCardsMemory) {
     TestHost host;
     auto& m = the_machine();
     m.set_bank(3);
-    video_write(0x1234, 0x56);
+    m.window_write(0x1234, 0x56);
     EXPECT_EQ(m.video_memory()[3 * 65536 + 0x1234], 0x56);
-    EXPECT_EQ(video_read(0x1234), 0x56);
+    EXPECT_EQ(m.window_read(0x1234), 0x56);
 
     m.set_bank(16);  // the first bank past 1 MiB
     const auto before = m.video_memory();
-    video_write(0, 0x11);
-    video_write(0xFFFF, 0x22);
+    m.window_write(0, 0x11);
+    m.window_write(0xFFFF, 0x22);
     EXPECT_EQ(m.video_memory(), before);
-    EXPECT_EQ(video_read(0), 0xFF);
-    EXPECT_EQ(video_read(0xFFFF), 0xFF);
+    EXPECT_EQ(m.window_read(0), 0xFF);
+    EXPECT_EQ(m.window_read(0xFFFF), 0xFF);
 }
 
 TEST(Dac, WritesAndReadsAdvanceToTheNextEntryAfterBlue) {
     TestHost host;
-    port_out(0x3C8, 254);
-    for (uint8_t v : {1, 2, 3, 4, 5, 6, 7, 8, 9}) port_out(0x3C9, v);  // 254, 255, then 0
-    const auto& dac = the_machine().dac();
+    auto& m = the_machine();
+    m.port_out(0x3C8, 254);
+    for (uint8_t v : {1, 2, 3, 4, 5, 6, 7, 8, 9}) m.port_out(0x3C9, v);  // 254, 255, then 0
+    const auto& dac = m.dac();
     EXPECT_EQ(dac[254 * 3 + 0], 1);
     EXPECT_EQ(dac[255 * 3 + 2], 6);
     EXPECT_EQ(dac[0 * 3 + 1], 8);
-    port_out(0x3C7, 255);
-    EXPECT_EQ(port_in(0x3C9), 4);
-    EXPECT_EQ(port_in(0x3C9), 5);
-    EXPECT_EQ(port_in(0x3C9), 6);
-    EXPECT_EQ(port_in(0x3C9), 7);  // entry 0
+    m.port_out(0x3C7, 255);
+    EXPECT_EQ(m.port_in(0x3C9), 4);
+    EXPECT_EQ(m.port_in(0x3C9), 5);
+    EXPECT_EQ(m.port_in(0x3C9), 6);
+    EXPECT_EQ(m.port_in(0x3C9), 7);  // entry 0
     // The trace counts components, printed before the next other event.
-    bios_video_refresh(1);
+    m.set_display(false);
     ASSERT_GE(host.events.size(), 2u);
     EXPECT_EQ(host.events[host.events.size() - 2], "dac 9");
     EXPECT_EQ(host.events.back(), "display off");
 }
 
-TEST(TextScreen, DosPrintStopsAtTheDollarAndScrollsAtTheBottom) {
-    TestHost host;
-    dos_print("AB\r\nC$D");
-    const auto& t = the_machine().text();
-    EXPECT_EQ(t.chars[0], 'A');
-    EXPECT_EQ(t.chars[1], 'B');
-    EXPECT_EQ(t.chars[80], 'C');
-    EXPECT_EQ(t.chars[81], ' ');
-    EXPECT_EQ(host.text, "AB\r\nC");
-
-    for (int i = 0; i < 24; ++i) dos_print("x\r\n$");
-    // 25 line ends from row 0: the first row has scrolled away.
-    EXPECT_EQ(t.chars[0], 'C');
-    EXPECT_EQ(t.chars[1], 'x');
-    EXPECT_EQ(t.cursor_row, 24);
-    EXPECT_EQ(t.cursor_column, 0);
-}
-
 TEST(InterruptController, InitialisationClearsTheMaskAndBothAreTraced) {
     TestHost host;
-    port_out(0x21, 0x7A);
-    EXPECT_EQ(port_in(0x21), 0x7A);
-    port_out(0x20, 0x11);
-    port_out(0x21, 0x08);
-    port_out(0x21, 0x04);
-    port_out(0x21, 0x03);
-    EXPECT_EQ(port_in(0x21), 0x00);
+    auto& m = the_machine();
+    m.port_out(0x21, 0x7A);
+    EXPECT_EQ(m.port_in(0x21), 0x7A);
+    m.port_out(0x20, 0x11);
+    m.port_out(0x21, 0x08);
+    m.port_out(0x21, 0x04);
+    m.port_out(0x21, 0x03);
+    EXPECT_EQ(m.port_in(0x21), 0x00);
     EXPECT_EQ(host.events, (std::vector<std::string>{"pic-mask 7A", "pic-init 11 08 04 03"}));
 }
 
 TEST(Timer, ChannelZeroTakesItsDivisorLowByteFirst) {
     TestHost host;
-    port_out(0x43, 0x36);
-    port_out(0x40, 74);
-    port_out(0x40, 0);
-    EXPECT_EQ(the_machine().timer_divisor(), 74);
-    EXPECT_EQ(the_machine().timer_rate(), 16124u);
-    port_out(0x43, 0x36);
-    port_out(0x40, 0);
-    port_out(0x40, 0);
-    EXPECT_EQ(the_machine().timer_rate(), 18u);  // 65,536: the BIOS's 18.2 Hz
+    auto& m = the_machine();
+    m.port_out(0x43, 0x36);
+    m.port_out(0x40, 74);
+    m.port_out(0x40, 0);
+    EXPECT_EQ(m.timer_divisor(), 74);
+    EXPECT_EQ(m.timer_rate(), 16124u);
+    m.port_out(0x43, 0x36);
+    m.port_out(0x40, 0);
+    m.port_out(0x40, 0);
+    EXPECT_EQ(m.timer_rate(), 18u);  // 65,536: the BIOS's 18.2 Hz
     EXPECT_EQ(host.events, (std::vector<std::string>{"timer-divisor 74", "timer-divisor 0"}));
-}
-
-TEST(MouseDriver, ReadingsComeClampedToTheRangesAndNoPressIsLost) {
-    TestHost host;
-    auto& m = the_machine();
-    mouse_reset();
-    mouse_set_horizontal_range(0, 1247);
-    mouse_set_vertical_range(0, 944);
-    // A press and release that both happen between two polls are still both seen.
-    m.queue_mouse({1279, 959, 0});
-    m.queue_mouse({1279, 959, 1});
-    m.queue_mouse({1279, 959, 0});
-    MouseState s = mouse_get_state();
-    EXPECT_EQ(s.x, 1247);
-    EXPECT_EQ(s.y, 944);
-    EXPECT_EQ(s.buttons, 0);
-    EXPECT_EQ(mouse_get_state().buttons, 1);
-    EXPECT_EQ(mouse_get_state().buttons, 0);
-    // Moves in a row merge: only where the mouse ends up matters.
-    m.queue_mouse({10, 10, 0});
-    m.queue_mouse({20, 30, 0});
-    s = mouse_get_state();
-    EXPECT_EQ(s.x, 20);
-    EXPECT_EQ(s.y, 30);
-    // Nothing new: the driver waits for the host once, then reports the same state.
-    host.inputs.push_back([] {});
-    s = mouse_get_state();
-    EXPECT_EQ(s.x, 20);
-    EXPECT_EQ(host.waits, 1);
-}
-
-TEST(Keyboard, BiosWaitsForAKeyAndDosGivesExtendedKeysInTwoReads) {
-    TestHost host;
-    auto& m = the_machine();
-    host.inputs.push_back([&] { m.push_key(0x3B00); });  // F1
-    host.inputs.push_back([&] { m.push_key(0x0231); });  // '1'
-    EXPECT_EQ(dos_read_char_no_echo(), 0);
-    EXPECT_EQ(dos_read_char_no_echo(), 0x3B);
-    EXPECT_EQ(bios_read_key(), 0x0231);
-    EXPECT_EQ(host.waits, 2);
 }
 
 TEST(Display, ShowsVideoMemoryThroughTheDacAndBlackWhileSwitchedOff) {
@@ -138,22 +80,48 @@ TEST(Display, ShowsVideoMemoryThroughTheDacAndBlackWhileSwitchedOff) {
     auto& m = the_machine();
     m.set_mode(machine::VideoMode::Svga640x480);
     m.video_memory()[639 + 479 * 640] = 7;
-    port_out(0x3C8, 7);
-    port_out(0x3C9, 63);
-    port_out(0x3C9, 32);
-    port_out(0x3C9, 0);
+    m.port_out(0x3C8, 7);
+    m.port_out(0x3C9, 63);
+    m.port_out(0x3C9, 32);
+    m.port_out(0x3C9, 0);
     machine::Frame f;
     machine::render_frame(m, f);
     ASSERT_EQ(f.width, 640);
     ASSERT_EQ(f.height, 480);
     EXPECT_EQ(f.pixels.back(), 0xFF8200u);  // 6-bit values widened: 63 -> FF, 32 -> 82
-    bios_video_refresh(1);
+    m.set_display(false);
     machine::render_frame(m, f);
     EXPECT_TRUE(std::all_of(f.pixels.begin(), f.pixels.end(), [](uint32_t p) { return p == 0; }));
 
-    bios_set_video_mode(0x13);
+    m.set_mode(machine::VideoMode::Vga320x200);
     machine::render_frame(m, f);
     EXPECT_EQ(f.width, 320);
     EXPECT_EQ(f.height, 200);
     EXPECT_TRUE(m.display_on());  // a mode set turns the output on again
+}
+
+TEST(Display, TextModeDrawsEachCellWithTheCardsRomGlyph) {
+    TestHost host;
+    auto& m = the_machine();
+    const uint8_t* rom = m.rom_font();
+    // The standard VGA set: space is empty, the full block is full.
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(rom[0x20 * 16 + y], 0);
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(rom[0xDB * 16 + y], 0xFF);
+
+    m.set_mode(machine::VideoMode::Text80x25);
+    const uint8_t line[] = {'A', 0x82, 0xC9, 'g', 0xDB};
+    for (int i = 0; i < 80 * 2 - 5; ++i) m.print_char(' ');  // the last five cells of row 1
+    for (uint8_t c : line) m.print_char(c);
+    machine::Frame f;
+    machine::render_frame(m, f);
+    ASSERT_EQ(f.width, 640);
+    ASSERT_EQ(f.height, 400);
+    const uint32_t grey = 0xAAAAAA;  // attribute 07h
+    for (int i = 0; i < 5; ++i)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool set = rom[line[i] * 16 + y] & (0x80 >> x);
+                ASSERT_EQ(f.pixels[size_t(16 + y) * 640 + size_t(600 + i * 8 + x)], set ? grey : 0u)
+                    << "cell " << i << " pixel " << x << "," << y;
+            }
 }

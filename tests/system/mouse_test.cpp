@@ -104,6 +104,57 @@ TEST(Pointer, IsSavedDrawnAndRestoredExactlyWhereverItStands) {
         }
 }
 
+TEST(Pointer, InThe320x200ModeItsRowsAre320BytesAndItStopsAtTheEdges) {
+    TestHost host;
+    auto& m = machine::the_machine();
+    m.set_mode(machine::VideoMode::Vga320x200);
+    for (size_t i = 0; i < 2 * 65536; ++i) vram()[i] = uint8_t((i * 7 + i / 320) % 251);
+    const std::vector<uint8_t> clean(vram().begin(), vram().begin() + 2 * 65536);
+    row_length = 320;
+    select_bank(1);  // the pointer must select bank 0 for itself
+    init_mouse();
+    screen_redrawn = 1;
+    pointer_x = pointer_y = 0;
+    // The place under the same point of the 640 x 480 window, and how much of the 16 x 16
+    // block fits on the 320 x 200 screen.
+    const struct {
+        int x, y;           // pointer, 640 x 480
+        int left, top;      // its block on the 320 x 200 screen
+        int width, height;  // the part of the block on that screen
+    } places[] = {
+        {3, 5, 1, 2, 16, 16},         {250, 100, 125, 41, 16, 16}, {623, 472, 311, 196, 9, 4},
+        {610, 300, 305, 125, 15, 16}, {100, 470, 50, 195, 16, 5},  {607, 439, 303, 182, 16, 16},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << p.x << "," << p.y);
+        move_to(host, p.x, p.y);
+        for (int row = 0; row < p.height; ++row)
+            for (int col = 0; col < p.width; ++col) {
+                const size_t at = size_t(p.top + row) * 320 + size_t(p.left + col);
+                const uint8_t sprite = pointer_sprite[size_t(row * 16 + col)];
+                ASSERT_EQ(vram()[at], sprite ? sprite : clean[at]) << "+" << col << "," << row;
+                ASSERT_EQ(save_under[row * 16 + col], clean[at]) << "+" << col << "," << row;
+            }
+        // Nothing changed outside that part: no wrap into the next row, nothing below row 199,
+        // nothing in bank 1.
+        for (size_t i = 0; i < clean.size(); ++i) {
+            const int row = int(i / 320) - p.top, col = int(i % 320) - p.left;
+            const bool inside =
+                i < 64000 && row >= 0 && row < p.height && col >= 0 && col < p.width;
+            if (!inside) {
+                ASSERT_EQ(vram()[i], clean[i]) << "offset " << i;
+            }
+        }
+    }
+    // Moving on puts back what was there.
+    move_to(host, 0, 0);
+    move_to(host, 2, 0);
+    for (size_t i = 0; i < clean.size(); ++i)
+        if (i / 320 >= 16 || i % 320 >= 17) {
+            ASSERT_EQ(vram()[i], clean[i]) << "offset " << i;
+        }
+}
+
 TEST(Pointer, AfterAWholeRedrawNothingStaleIsPutBack) {
     TestHost host;
     patterned_screen();

@@ -2,14 +2,18 @@
 #include "control/startup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "codec/cp437.h"
+#include "codec/utf8.h"
 #include "data/builtin.h"
-#include "data/setup_texts.h"
 #include "platform/goldplay.h"
 #include "support/test_support.h"
 
@@ -37,8 +41,61 @@ Answers answer(const std::vector<uint16_t>& keys) {
     return {sound_device, sound_irq, timer_divisor, host.text};
 }
 
-std::string dollar_text(const char* s) {
-    return std::string(s, std::strchr(s, '$'));
+// Every line the dialogue can print, typed from the original's screens as the characters they
+// show, and the text each belongs to: the set-up text, the Sound Blaster's interrupt prompt, the
+// rate prompt, the missing-VGA message.
+enum class Part { SetupText, IrqPrompt, RatePrompt, NoVgaMessage };
+const struct {
+    Part text;
+    const char* line;
+} dialogue_lines[] = {
+    {Part::SetupText, ""},
+    {Part::SetupText, " * GLIMMERWICK #13 SETUP *"},
+    {Part::SetupText, ""},
+    {Part::SetupText, "FIGYELEM! A NYITóKÉP MEGJELENÉSÉIG KB. 10 MÅSODPERC TELLIK EL!!!"},
+    {Part::SetupText, "          (TECHNIKAI OKOK MIATT) EZÉRT KÉRJÜK TÜRELMÉT ÉS MEGÉRTÉSÉT."},
+    {Part::SetupText, ""},
+    {Part::SetupText, "Hangrendszer: libopenmpt, az OpenMPT fejlesztôinek munkája (openmpt.org)"},
+    {Part::SetupText, ""},
+    {Part::SetupText, "Na milyen csipogód van? Válassz értelemszerûen:"},
+    {Part::SetupText, "1. Covox in LPT1"},
+    {Part::SetupText, "2. Covox in LPT2"},
+    {Part::SetupText, "3. SoundBlaster"},
+    {Part::SetupText, "4. Speaker (alias PC-hangszóró)"},
+    {Part::SetupText, "5. Covox in LPT1 and LPT2    (stereo)"},
+    {Part::SetupText, "6. SoundBlaster Pro          (stereo)"},
+    {Part::SetupText, "7. Stereo Covox in LPT1      (stereo)"},
+    {Part::SetupText, "8. Stereo Covox in LPT2      (stereo)"},
+    {Part::IrqPrompt, "Válaszd ki a SoundBlastered IRQ számát (1..7):"},
+    {Part::RatePrompt, "Most válaszd ki a keverési sebességet:"},
+    {Part::RatePrompt, "1.  4000 Hz"},
+    {Part::RatePrompt, "2. 10000 Hz"},
+    {Part::RatePrompt, "3. 16000 Hz"},
+    {Part::RatePrompt, "4. 20000 Hz"},
+    {Part::RatePrompt, "5. 24000 Hz"},
+    {Part::RatePrompt, "6. 28000 Hz"},
+    {Part::RatePrompt, "7. 32000 Hz"},
+    {Part::RatePrompt, "8. 36000 Hz"},
+    {Part::RatePrompt, "9. 40000 Hz"},
+    {Part::NoVgaMessage, ""},
+    {Part::NoVgaMessage, "Hová rejtetted el a VGA kártyád? Nem találom!!!"},
+    {Part::NoVgaMessage, "Használd a karakteres olvasót:  QZREADER.EXE"},
+};
+
+// The screen's bytes as the characters they show, a line each; every line must end in CR LF.
+std::vector<std::string> shown_lines(const std::string& printed) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < printed.size(); ++i) {
+        if (printed.compare(i, 2, "\r\n") == 0) {
+            lines.emplace_back();
+            ++i;
+        } else {
+            utf8::append(lines.back(), cp437::to_unicode(uint8_t(printed[i])));
+        }
+    }
+    EXPECT_EQ(lines.back(), "") << "the last line has no CR LF";
+    lines.pop_back();
+    return lines;
 }
 
 }  // namespace
@@ -68,35 +125,24 @@ TEST(SetupDialogue, TakesTheFirstAcceptedKeyOfEachAnswer) {
     }
 }
 
-TEST(SetupDialogue, PrintsItsTextsAndTheMissingVgaMessageByteForByte) {
-    Answers plain = answer({'1', '9'});
-    EXPECT_EQ(plain.text,
-              dollar_text(setup_text) + dollar_text(rate_prompt) + dollar_text(no_vga_message));
-    Answers blaster = answer({'3', '5', '9'});
-    EXPECT_EQ(blaster.text, dollar_text(setup_text) + dollar_text(irq_prompt) +
-                                dollar_text(rate_prompt) + dollar_text(no_vga_message));
-    // A few lines exactly as the original printed them, in code page 437.
-    EXPECT_NE(plain.text.find("\r\n * GLIMMERWICK #13 SETUP *\r\n\r\n"), std::string::npos);
-    EXPECT_NE(
-        plain.text.find(
-            "FIGYELEM! A NYIT\xA2K\x90P MEGJELEN\x90S\x90IG KB. 10 M\x8FSODPERC TELLIK EL!!!\r\n"),
-        std::string::npos);
-    EXPECT_NE(plain.text.find("Na milyen csipog\xA2"
-                              "d van? V\xA0lassz \x82rtelemszer\x96"
-                              "en:\r\n"),
-              std::string::npos);
-    EXPECT_NE(
-        plain.text.find(
-            "4. Speaker (alias PC-hangsz\xA2r\xA2)\r\n5. Covox in LPT1 and LPT2    (stereo)\r\n"),
-        std::string::npos);
-    EXPECT_NE(plain.text.find("Most v\xA0laszd ki a kever\x82si sebess\x82get:\r\n1.  4000 Hz\r\n"),
-              std::string::npos);
-    EXPECT_NE(blaster.text.find("V\xA0laszd ki a SoundBlastered IRQ sz\xA0m\xA0t (1..7):\r\n"),
-              std::string::npos);
-    EXPECT_NE(plain.text.find("\r\nHov\xA0 rejtetted el a VGA k\xA0rty\xA0"
-                              "d? Nem tal\xA0lom!!!\r\n"
-                              "Haszn\xA0ld a karakteres olvas\xA2t:  QZREADER.EXE\r\n"),
-              std::string::npos);
+TEST(SetupDialogue, PrintsEveryLineByteForByte) {
+    ASSERT_EQ(std::size(dialogue_lines), 31u);
+    const struct {
+        std::vector<uint16_t> keys;
+        std::vector<Part> texts;
+    } runs[] = {
+        {{'1', '9'}, {Part::SetupText, Part::RatePrompt, Part::NoVgaMessage}},
+        {{'3', '5', '9'}, {Part::SetupText, Part::IrqPrompt, Part::RatePrompt, Part::NoVgaMessage}},
+        {{'6', '7', '1'}, {Part::SetupText, Part::IrqPrompt, Part::RatePrompt, Part::NoVgaMessage}},
+        {{'4', '2'}, {Part::SetupText, Part::RatePrompt, Part::NoVgaMessage}},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> want;
+        for (Part t : run.texts)
+            for (const auto& l : dialogue_lines)
+                if (l.text == t) want.push_back(l.line);
+        EXPECT_EQ(shown_lines(answer(run.keys).text), want) << "device " << char(run.keys[0]);
+    }
 }
 
 namespace {

@@ -24,7 +24,7 @@
 #include "packer/source.h"
 #include "packer/store.h"
 #include "packer/text.h"
-#include "platform/pklib.h"
+#include "pklib/pklib.h"
 
 namespace {
 
@@ -1141,8 +1141,9 @@ class PackerForeignPcx : public PackerTest {
 };
 
 TEST_F(PackerForeignPcx, ImageMagickPictureGetsItsSizeInTheResolutionFields) {
-    if (!fs::exists("/usr/bin/convert") || std::system("command -v pcxtoppm >/dev/null") != 0)
-        GTEST_SKIP() << "ImageMagick or netpbm is not installed";
+    // scripts/install-deps --tests installs both.
+    ASSERT_TRUE(fs::exists("/usr/bin/convert")) << "ImageMagick is not installed";
+    ASSERT_EQ(std::system("command -v pcxtoppm >/dev/null"), 0) << "netpbm is not installed";
     for (const auto& [width, height, use] :
          {std::tuple{320, 200, packer::PcxUse::Picture}, {640, 480, packer::PcxUse::Background}}) {
         SCOPED_TRACE(width);
@@ -1158,8 +1159,8 @@ TEST_F(PackerForeignPcx, ImageMagickPictureGetsItsSizeInTheResolutionFields) {
 }
 
 TEST_F(PackerForeignPcx, NetpbmPictureWithItsWindowAwayFromTheCorner) {
-    if (std::system("command -v ppmtopcx >/dev/null && command -v pcxtoppm >/dev/null") != 0)
-        GTEST_SKIP() << "netpbm is not installed";
+    ASSERT_EQ(std::system("command -v ppmtopcx >/dev/null && command -v pcxtoppm >/dev/null"), 0)
+        << "netpbm is not installed";
     for (const auto& [width, height, use] :
          {std::tuple{320, 200, packer::PcxUse::Picture}, {640, 480, packer::PcxUse::Background}}) {
         SCOPED_TRACE(width);

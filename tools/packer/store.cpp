@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "platform/pklib.h"
+#include "pklib/pklib.h"
 
 namespace packer {
 

@@ -11,7 +11,7 @@
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;        // width * height colour indexes, rows top to bottom
+    std::vector<uint8_t> pixels;         // width * height colour indexes, rows top to bottom
     std::array<uint8_t, 768> palette{};  // 8-bit red, green, blue per index
 
     Picture() = default;
@@ -32,7 +32,3 @@ struct PictureRecipe {
     std::function<Picture()> make;
     std::optional<unsigned> last_block;
 };
-
-// Each group of pictures adds its recipes here.
-void add_rendered_pictures(std::vector<PictureRecipe>& out);
-void add_procedural_pictures(std::vector<PictureRecipe>& out);
