@@ -146,7 +146,7 @@ Recordings play(IssueFolder& issue, int device, int rate_key, bool muted = false
 class Listening : public testing::Test {
   protected:
     void SetUp() override {
-        if (!std::filesystem::exists(issue / "QZ#13.MOD")) GTEST_SKIP() << "no module was built";
+        ASSERT_TRUE(std::filesystem::exists(issue / "QZ#13.MOD")) << "the build made no module";
     }
     IssueFolder issue;
 };
