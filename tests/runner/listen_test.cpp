@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstring>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runner/runner_support.h"
+#include "support/spectrum.h"
 
 namespace {
 
@@ -60,66 +59,10 @@ Wav read_wav(const std::string& path) {
     return w;
 }
 
-// --- spectra ---
-
-using Spectrum = std::vector<std::complex<double>>;
-
-// The discrete Fourier transform of a power-of-two count of samples.
-Spectrum fft(const std::vector<double>& x) {
-    const size_t n = x.size();
-    Spectrum a(x.begin(), x.end());
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1;
-            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-    return a;
-}
-
 constexpr size_t window = size_t(1) << 18;  // 5.5 s at 48 kHz
 
 size_t bin(double hz, uint32_t rate) {
-    return size_t(std::lround(hz * double(window) / rate));
-}
-
-double energy(const Spectrum& s, size_t from, size_t to) {
-    double e = 0;
-    for (size_t k = from; k < to; ++k) e += std::norm(s[k]);
-    return e;
-}
-
-double db(double ratio) {
-    return 10 * std::log10(ratio);
-}
-
-// The correlation of two signals over a band, at the lag (in samples, to a twentieth) that
-// fits them best: a filter's delay is no fault.
-double correlation(const Spectrum& a, const Spectrum& b, size_t from, size_t to) {
-    const double norm = std::sqrt(energy(a, from, to) * energy(b, from, to));
-    double best = -1;
-    Spectrum cross(to - from);
-    for (size_t k = from; k < to; ++k) cross[k - from] = a[k] * std::conj(b[k]);
-    for (double lag = -8; lag <= 8; lag += 0.05) {
-        const double turn = 2 * std::numbers::pi * lag / double(window);
-        const std::complex<double> step = std::polar(1.0, turn);
-        std::complex<double> w = std::polar(1.0, turn * double(from));
-        double c = 0;
-        for (size_t k = 0; k < cross.size(); ++k, w *= step) c += (cross[k] * w).real();
-        best = std::max(best, c / norm);
-    }
-    return best;
+    return frequency_bin(hz, rate, window);
 }
 
 // --- the runs ---
@@ -208,8 +151,8 @@ TEST_F(Listening, AtTheLowestRateTheDacsKeepTheirMirrorImages) {
         const Spectrum s = fft(r.heard.side(0, size_t(skip_seconds * listen_rate), window));
         const double below = energy(s, bin(20, listen_rate), bin(2002, listen_rate));
         const double above = energy(s, bin(2002, listen_rate), window / 2);
-        EXPECT_GT(db(above / below), -18.0);
-        EXPECT_LT(db(above / below), -6.0);
+        EXPECT_GT(decibels(above / below), -18.0);
+        EXPECT_LT(decibels(above / below), -6.0);
     }
 }
 
@@ -230,7 +173,7 @@ TEST_F(Listening, TheSpeakersCarrierWhinesAtTheLowestRateOnly) {
         }
         std::nth_element(around.begin(), around.begin() + std::ptrdiff_t(around.size() / 2),
                          around.end());
-        EXPECT_GT(db(line / around[around.size() / 2]), 30.0);
+        EXPECT_GT(decibels(line / around[around.size() / 2]), 30.0);
     }
     for (int rate_key : {1, 9}) {
         SCOPED_TRACE("rate " + std::to_string(rate_key));
@@ -243,9 +186,9 @@ TEST_F(Listening, TheSpeakersCarrierWhinesAtTheLowestRateOnly) {
         const double full_scale = std::pow(32768.0 * double(window) / 2, 2);
         const double heard = energy(s, bin(20, listen_rate), bin(20000, listen_rate));
         if (rate_key == 1)
-            EXPECT_GT(db(heard / full_scale), -20.0);
+            EXPECT_GT(decibels(heard / full_scale), -20.0);
         else
-            EXPECT_LT(db(heard / full_scale), -70.0);
+            EXPECT_LT(decibels(heard / full_scale), -70.0);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "packer/store.h"
 #include "packer/text.h"
 #include "pklib/pklib.h"
+#include "support/test_module.h"
 
 namespace {
 
@@ -206,24 +207,10 @@ std::string article_of_size(size_t size) {
     return text;
 }
 
-// A ProTracker module made here: one pattern with a note of one short looped sample, the tag at
-// offset 1,080 (none: the older layout of 15 samples), and as many channels as the tag says.
-std::string module_file(const char* tag = "M.K.", int channels = 4) {
-    const size_t samples = tag ? 31 : 15;
-    std::string m(20 + 30 * samples + 2 + 128 + (tag ? 4 : 0), '\0');
-    m.replace(0, 11, "packer test");
-    m.replace(20, 6, "square");
-    m[20 + 23] = 16;           // 16 words
-    m[20 + 25] = 64;           // full volume
-    m[20 + 29] = 16;           // looped whole
-    m[20 + 30 * samples] = 1;  // one position: pattern 0
-    m[20 + 30 * samples + 1] = char(tag ? 127 : 120);
-    if (tag) m.replace(1080, 4, tag);
-    std::string pattern(64 * size_t(channels) * 4, '\0');
-    pattern[0] = 0x01, pattern[1] = char(0xAC), pattern[2] = 0x10;  // C-2 (period 428), sample 1
-    m += pattern;
-    for (int i = 0; i < 32; ++i) m += char(i < 16 ? 100 : -100);
-    return m;
+// A module of one pattern with a note of a square wave; the tag at offset 1,080 (none: the
+// older layout of 15 samples).
+std::string module_file(const char* tag = "M.K.") {
+    return chars(build_module({{square()}, {{0, 0, 1, 428}}, 1, tag}));
 }
 
 struct IssueFiles {
@@ -1422,7 +1409,7 @@ TEST_F(PackerTest, TakesOnlyTheModulesThePlayerPlays) {
         {"15 samples", module_file(nullptr), ""},
         {"XM", xm,
          "an XM (FastTracker 2) module; the player plays four-channel ProTracker modules"},
-        {"6 channels", module_file("6CHN", 6),
+        {"6 channels", module_file("6CHN"),
          "a 6-channel module; the player plays four-channel ones"},
         {"empty", "", "the file is empty"},
         {"random bytes", random, "not a ProTracker module"},
