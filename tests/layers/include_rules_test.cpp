@@ -43,9 +43,10 @@ struct Layer {
 const std::vector<Layer> layers = {
     {{"src/content", "src/control", "src/input", "src/screen"}, {"src/data", "src/platform"}, {}},
     {{"src/codec"}, {}, {}},
+    {{"src/modfile"}, {}, {}},
     {{"src/data"}, {}, {}},
     {{"src/pklib"}, {}, {}},
-    {{"src/platform"}, {"src/machine"}, {"libopenmpt"}},
+    {{"src/platform"}, {"src/machine", "src/modfile"}, {"libopenmpt"}},
     {{"src/machine"}, {}, {}},
     {{"src/host/common"}, {"src/codec", "src/machine"}, {"libpng"}},
     {{"src/host/headless"},
@@ -57,7 +58,7 @@ const std::vector<Layer> layers = {
     {{"src/host/web"},
      {"src/codec", "src/control/startup.h", "src/host/common", "src/machine"},
      {}},
-    {{"tools/packer"}, {"src/codec", "src/data", "src/pklib"}, {"zlib"}},
+    {{"tools/packer"}, {"src/codec", "src/data", "src/modfile", "src/pklib"}, {"zlib"}},
     {{"tools/fontconv"}, {"src/codec"}, {"zlib"}},
     {{"tools/picgen"}, {"src/codec"}, {}},
     {{"tools/modgen"}, {}, {}},
@@ -250,7 +251,7 @@ TEST(Layers, ForbiddenIncludesAreFoundWhereverTheyHide) {
         "own layer and src/data, src/platform",
         "tools/packer/store.cpp:1: includes src/machine/machine.h, but tools/packer may include "
         "only "
-        "its own layer and src/codec, src/data, src/pklib",
+        "its own layer and src/codec, src/data, src/modfile, src/pklib",
     };
     EXPECT_EQ(check_includes(tree.path()), want);
 }

@@ -128,28 +128,17 @@ const machine::Frame& WebHost::snapshot() {
 
 const float* WebHost::render_audio(int frames, int rate) {
     auto& m = machine::the_machine();
-    const size_t channels = size_t(m.sound_output().channels);
-    const double step = double(m.timer_rate()) / rate;
-    // The device's samples that fall due in this stretch; each is held until the next.
-    const double end = device_position_ + frames * step;
-    const size_t due = size_t(end);
-    device_samples_.resize(due * channels);
-    if (due) m.render_sound(device_samples_.data(), due);
-    audio_out_.resize(size_t(frames) * 2);
-    double position = device_position_;
-    size_t next = 0;
-    for (int i = 0; i < frames; ++i) {
-        position += step;
-        while (position >= 1 && next < due) {
-            position -= 1;
-            held_[0] = device_samples_[next * channels];
-            held_[1] = device_samples_[next * channels + channels - 1];
-            ++next;
-        }
-        audio_out_[size_t(i) * 2] = (held_[0] - 128) / 128.0f;
-        audio_out_[size_t(i) * 2 + 1] = (held_[1] - 128) / 128.0f;
+    if (!stage_ || stage_->rate() != uint32_t(rate)) stage_.emplace(uint32_t(rate));
+    stage_out_.resize(size_t(frames) * OutputStage::channels);
+    if (m.sound_playing()) {
+        stage_->render(stage_out_.data(), size_t(frames),
+                       [&m](uint8_t* out, size_t n) { return m.render_sound(out, n); });
+    } else {
+        std::fill(stage_out_.begin(), stage_out_.end(), int16_t(0));
+        stage_->reset();
     }
-    device_position_ = end - double(due);
+    audio_out_.resize(stage_out_.size());
+    for (size_t i = 0; i < stage_out_.size(); ++i) audio_out_[i] = stage_out_[i] / 32768.0f;
     return audio_out_.data();
 }
 

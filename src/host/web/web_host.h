@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/common/output_stage.h"
 #include "host/common/screen_fit.h"
 #include "machine/display.h"
 #include "machine/machine.h"
@@ -29,7 +31,8 @@ class WebHost : public machine::Host {
     // The screen as it is now, RGBA, in native pixels.
     const machine::Frame& snapshot();
     const std::vector<uint8_t>& snapshot_rgba() const { return snapshot_rgba_; }
-    // Renders frames of sound at the page's rate, stereo, as floats; returns the samples.
+    // Renders frames of what the listener hears at the page's rate, stereo, as floats; returns
+    // the samples.
     const float* render_audio(int frames, int rate);
     // True while the program waits for input with none queued.
     bool waiting() const { return waiting_; }
@@ -49,9 +52,7 @@ class WebHost : public machine::Host {
     double pause_owed_ms_ = 0;
     bool waiting_ = false;
 
-    // The sound device's samples held until the next one is due (as its DAC holds them).
-    std::vector<uint8_t> device_samples_;
+    std::optional<OutputStage> stage_;  // made at the page's rate when the sound starts
+    std::vector<int16_t> stage_out_;
     std::vector<float> audio_out_;
-    double device_position_ = 0;  // in device frames, from the last one rendered
-    uint8_t held_[2] = {0x80, 0x80};
 };
