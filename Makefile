@@ -2,6 +2,7 @@
 SHELL := /bin/bash
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -18,7 +19,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 .PHONY: all deps test-deps configure configure-tests build build-tests run test sanitize-build \
-	fuzz bench screenshots issue package clean
+	tsan-build fuzz bench screenshots issue package clean
 
 all: build
 
@@ -58,17 +59,26 @@ run:
 	@echo "==> starting QZ#13.EXE in $(BUILD)/issue/"
 	@cd $(BUILD)/issue && './QZ#13.EXE'
 
-# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# but for the soak run (long) and the package's (it checks the packaging, not the code).
-test: build-tests sanitize-build
+# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# but for the soak run (long) and the package's (it checks the packaging, not the code), then
+# the tests of other threads (their names say Thread) built with ThreadSanitizer.
+test: build-tests sanitize-build tsan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
 	  --label-exclude '^(soak|package)$$'
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R Thread --no-tests=error
 
 sanitize-build: test-deps
 	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DQZ13_TESTS=ON \
 	  -DQZ13_SANITIZE=ON >/dev/null
 	@$(CMAKE_BUILD) $(SANITIZE_BUILD) -j $(JOBS)
+
+# Only the two test programs that hold the thread tests: the player's audio thread against the
+# main flow (platform), and the SDL host's audio callback and terminal reader (host).
+tsan-build: test-deps
+	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DQZ13_TESTS=ON \
+	  -DQZ13_TSAN=ON >/dev/null
+	@$(CMAKE_BUILD) $(TSAN_BUILD) -j $(JOBS) --target qz13-test-platform qz13-test-host
 
 # The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt.
 bench: configure-tests
@@ -102,4 +112,4 @@ issue: deps
 	echo "issue built in $(BUILD)/issue-$$name/"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

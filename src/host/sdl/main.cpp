@@ -5,12 +5,14 @@
 int main(int, char**) {
     auto& m = machine::the_machine();
     SdlHost host;
-    host.start();
-    m.attach(&host);
     try {
+        host.start();
+        m.attach(&host);
         program_entry();
     } catch (const machine::ProcessExit& e) {
         m.attach(nullptr);
         return e.code;
     }
+    m.attach(nullptr);
+    return 0;
 }
