@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/goldplay.h"
+#include "support/spectrum.h"
 #include "support/test_module.h"
 #include "support/test_support.h"
 
@@ -81,6 +82,51 @@ TEST(SdlAudioThread, TheMusicReachesTheCardAndStopsWithTheMainFlow) {
     SDL_Quit();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// The card gets what the output stage makes: at 4,003 Hz the Covox's held steps, with the
+// mirror images of the note above half the rate, about 13 dB down, as --listen records them. A
+// resampler smooths them away (SDL's, which the card once got the samples through: 26 dB).
+TEST(SdlAudio, TheCardGetsTheHeldStepsOfTheLowestRate) {
+    TempDir dir;
+    const std::string card = dir / "card.raw";
+    const std::string module = dir / "QZ#13.MOD";
+    write_bytes(module, build_module({{square()}, {{0, 0, 1, 428}}}));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
+    TestHost host;
+    ASSERT_EQ(SDL_Init(0), 0);
+    constexpr size_t frames = size_t(1) << 15;  // 0.68 s at 48 kHz
+    std::vector<int16_t> heard;
+    {
+        Audio audio;
+        audio.open();
+        ASSERT_TRUE(audio.is_open()) << SDL_GetError();
+        select_sound_device(1);
+        timer_divisor = 298;
+        master_volume = 64;
+        load_module(module.c_str());
+        start_music();
+        const auto before = std::filesystem::file_size(card);
+        EXPECT_TRUE(eventually(
+            [&] { return std::filesystem::file_size(card) > before + 4 * frames + 65536; }));
+        heard = card_tail(card, 2 * frames);
+        stop_music();
+        audio.close();
+    }
+    free_module();
+    SDL_Quit();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    ASSERT_EQ(heard.size(), 2 * frames);
+    std::vector<double> left(frames);
+    for (size_t i = 0; i < frames; ++i) left[i] = heard[2 * i];
+    const Spectrum s = fft(left);
+    const double below =
+        energy(s, frequency_bin(20, 48000, frames), frequency_bin(2002, 48000, frames));
+    const double above = energy(s, frequency_bin(2002, 48000, frames), frames / 2);
+    EXPECT_GT(decibels(above / below), -18.0);
 }
 
 }  // namespace

@@ -43,9 +43,10 @@ struct Layer {
 const std::vector<Layer> layers = {
     {{"src/content", "src/control", "src/input", "src/screen"}, {"src/data", "src/platform"}, {}},
     {{"src/codec"}, {}, {}},
+    {{"src/modfile"}, {}, {}},
     {{"src/data"}, {}, {}},
     {{"src/pklib"}, {}, {}},
-    {{"src/platform"}, {"src/machine"}, {"libopenmpt", "zlib"}},
+    {{"src/platform"}, {"src/machine", "src/modfile"}, {"libopenmpt", "zlib"}},
     {{"src/machine"}, {}, {}},
     {{"src/host/common"}, {"src/codec", "src/machine"}, {"libpng"}},
     {{"src/host/headless"},
@@ -54,7 +55,7 @@ const std::vector<Layer> layers = {
     {{"src/host/sdl"},
      {"src/codec", "src/control/startup.h", "src/host/common", "src/machine"},
      {"SDL"}},
-    {{"tools/packer"}, {"src/codec", "src/data", "src/pklib"}, {"zlib"}},
+    {{"tools/packer"}, {"src/codec", "src/data", "src/modfile", "src/pklib"}, {"zlib"}},
     {{"tools/fontconv"}, {"src/codec"}, {"zlib"}},
     {{"tools/picgen"}, {"src/codec"}, {}},
     {{"tools/modgen"}, {}, {}},
@@ -248,7 +249,7 @@ TEST(Layers, ForbiddenIncludesAreFoundWhereverTheyHide) {
         "own layer and src/data, src/platform",
         "tools/packer/store.cpp:1: includes src/machine/machine.h, but tools/packer may include "
         "only "
-        "its own layer and src/codec, src/data, src/pklib",
+        "its own layer and src/codec, src/data, src/modfile, src/pklib",
     };
     EXPECT_EQ(check_includes(tree.path()), want);
 }

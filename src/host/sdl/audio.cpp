@@ -1,6 +1,5 @@
 #include "host/sdl/audio.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "host/sdl/quiet_stderr.h"
@@ -18,18 +17,18 @@ void Audio::open() {
     want.samples = 1024;
     want.callback = callback;
     want.userdata = this;
+    // The stage renders at whatever rate the card runs; format and channels are ours, and SDL
+    // converts them should the card want others.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device_) return;
-    // Room for a whole callback's worth of the fastest mixing rate, in stereo.
-    rendered_.resize(size_t(spec_.samples) * 2 * 41144 / size_t(spec_.freq) * 2 + 4096);
+    stage_.emplace(uint32_t(spec_.freq));
     SDL_PauseAudioDevice(device_, 0);
 }
 
 void Audio::close() {
     if (device_) SDL_CloseAudioDevice(device_);  // the callback has returned for good
     device_ = 0;
-    if (stream_) SDL_FreeAudioStream(stream_);
-    stream_ = nullptr;
+    stage_.reset();
 }
 
 void Audio::callback(void* self, Uint8* stream, int len) {
@@ -40,31 +39,10 @@ void Audio::fill(Uint8* stream, int len) {
     auto& m = machine::the_machine();
     if (!m.sound_playing()) {
         std::memset(stream, 0, size_t(len));
+        stage_->reset();
         return;
     }
-    // The device plays at the timer's rate; the card gets it resampled.
-    const uint32_t rate = m.timer_rate();
-    const int channels = m.sound_output().channels;
-    if (!stream_ || rate != stream_rate_ || channels != stream_channels_) {
-        if (stream_) SDL_FreeAudioStream(stream_);
-        stream_ = SDL_NewAudioStream(AUDIO_U8, Uint8(channels), int(rate), spec_.format,
-                                     spec_.channels, spec_.freq);
-        stream_rate_ = rate;
-        stream_channels_ = channels;
-        if (!stream_) {
-            std::memset(stream, 0, size_t(len));
-            return;
-        }
-    }
-    const int out_frame = SDL_AUDIO_BITSIZE(spec_.format) / 8 * spec_.channels;
-    // The buffer lives with the host: the audio thread allocates nothing once it runs.
-    const size_t most_frames = rendered_.size() / 2;
-    while (SDL_AudioStreamAvailable(stream_) < len) {
-        const int missing = (len - SDL_AudioStreamAvailable(stream_)) / out_frame + 1;
-        const size_t frames =
-            std::min(size_t(double(missing) * rate / spec_.freq) + 16, most_frames);
-        m.render_sound(rendered_.data(), frames);
-        SDL_AudioStreamPut(stream_, rendered_.data(), int(frames * size_t(channels)));
-    }
-    SDL_AudioStreamGet(stream_, stream, len);
+    const size_t frame_bytes = sizeof(int16_t) * OutputStage::channels;
+    stage_->render(reinterpret_cast<int16_t*>(stream), size_t(len) / frame_bytes,
+                   [&m](uint8_t* out, size_t frames) { return m.render_sound(out, frames); });
 }

@@ -1,11 +1,13 @@
 // The sound card: an SDL audio device whose callback is our timer interrupt. It renders what
-// the machine's sound device plays at the timer's rate and resamples it to the card's.
+// the machine's sound device plays at the timer's rate, and the output stage that every host
+// shares makes of it what the listener hears, at the card's rate.
 #pragma once
 
 #include <SDL.h>
 
-#include <cstdint>
-#include <vector>
+#include <optional>
+
+#include "host/common/output_stage.h"
 
 class Audio {
   public:
@@ -26,8 +28,5 @@ class Audio {
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
     // Only touched in the callback, and by open and close while the device is stopped.
-    SDL_AudioStream* stream_ = nullptr;
-    std::vector<uint8_t> rendered_;  // the device's samples on their way to the card
-    uint32_t stream_rate_ = 0;
-    int stream_channels_ = 0;
+    std::optional<OutputStage> stage_;
 };
