@@ -85,7 +85,7 @@ TEST(Package, HoldsTheMagazineItsLauncherAndItsDesktopFiles) {
         {tree_program + "/qz13-headless", "-rwxr-xr-x"},
         {tree_program + "/QZ#13.MOD -> ../../../share/games/glimmerwick13/QZ#13.MOD", "lrwxrwxrwx"},
         {"usr/share/games/glimmerwick13/QZ#13.MOD", "-rw-r--r--"},
-        {"usr/share/applications/" + id + ".desktop", "-rw-r--r--"},
+        {"usr/share/applications/glimmerwick13.desktop", "-rw-r--r--"},
         {"usr/share/metainfo/" + id + ".metainfo.xml", "-rw-r--r--"},
         {"usr/share/man/man6/glimmerwick13.6.gz", "-rw-r--r--"},
         {"usr/share/doc/glimmerwick13/copyright", "-rw-r--r--"},
