@@ -23,8 +23,9 @@ TEST(WholeRun, TakesAndGivesBackTheTimerAndTheInterruptControllerInOrder) {
 
     // Exit: the last events, in this order.
     const std::vector<std::string> tail(ev.end() - 6, ev.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"pic-mask 00", "timer-vector system", "timer-divisor 0",
-                                              "pic-init 11 08 04 01", "mode 03", "exit 0"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"pic-mask 00", "timer-vector system", "timer-divisor 0",
+                                        "pic-init 11 08 04 01", "mode 03", "exit 0"}));
     // The music faded from 64 in 64 steps.
     EXPECT_GE(find_event(ev, "master-volume 63"), 0);
     EXPECT_LT(find_event(ev, "master-volume 63"), find_event(ev, "master-volume 0"));
@@ -49,7 +50,8 @@ TEST(WholeRun, WithoutAVgaTheDialogueRunsToItsEndAndTheExitCodeIsOne) {
     IssueFolder issue;
     CommandResult r = issue.run("key 6\nkey 3\nkey 9\n", "--no-vga");
     EXPECT_EQ(r.exit_code, 1) << r.output;
-    EXPECT_NE(r.output.find("Hová rejtetted el a VGA kártyád? Nem találom!!!\n"), std::string::npos);
+    EXPECT_NE(r.output.find("Hová rejtetted el a VGA kártyád? Nem találom!!!\n"),
+              std::string::npos);
     EXPECT_EQ(issue.events(), (std::vector<std::string>{"exit 1"}));
 }
 
@@ -66,16 +68,20 @@ TEST(Runner, ReportsTheEndOfItsScriptAndFaultyLines) {
 TEST(SdlProgram, WithoutADisplayRunsTheDialogueOnTheTerminal) {
     IssueFolder issue;
     // Answers come from standard input; with no display there is no VGA.
-    CommandResult r = run_command("printf '0x19' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER './QZ#13.EXE'",
-                                  issue.path());
+    CommandResult r = run_command(
+        "printf '0x19' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER './QZ#13.EXE'",
+        issue.path());
     EXPECT_EQ(r.exit_code, 1) << r.output;
     EXPECT_NE(r.output.find(" * GLIMMERWICK #13 SETUP *\n"), std::string::npos);
-    EXPECT_NE(r.output.find("Na milyen csipogód van? Válassz értelemszerûen:\n"), std::string::npos);
+    EXPECT_NE(r.output.find("Na milyen csipogód van? Válassz értelemszerûen:\n"),
+              std::string::npos);
     EXPECT_NE(r.output.find("Használd a karakteres olvasót:  QZREADER.EXE\n"), std::string::npos);
     EXPECT_EQ(r.output.find("ALSA"), std::string::npos);
 
     // Standard input ends before the dialogue does: no key can ever come.
-    r = run_command("printf '1' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER './QZ#13.EXE'", issue.path());
+    r = run_command(
+        "printf '1' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER './QZ#13.EXE'",
+        issue.path());
     EXPECT_EQ(r.exit_code, 2) << r.output;
     EXPECT_NE(r.output.find("no key can come"), std::string::npos);
 }
