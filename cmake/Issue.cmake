@@ -32,7 +32,7 @@ function(qz13_add_issue)
   endif()
 
   add_executable(qz13_bare_${ISSUE_NAME} ${QZ13_SDL_MAIN})
-  target_link_libraries(qz13_bare_${ISSUE_NAME} PRIVATE qz13_host_sdl qz13_program_entry
+  target_link_libraries(qz13_bare_${ISSUE_NAME} PRIVATE qz13_host_sdl qz13_window_icon qz13_program_entry
                         qz13_issue_${ISSUE_NAME})
 
   # The program file is the executable with the store behind it; the magazine finds the store

@@ -36,11 +36,13 @@ bool digit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
 
-// The channels that the tag at offset 1,080 declares: 4 for ProTracker's own tags, another
-// count for the trackers that took the format further, 0 when there is no tag.
+// The channels that the tag at offset 1,080 declares: 4 for ProTracker's and NoiseTracker's
+// tags, another count for the trackers that took the format further, 0 when there is no tag.
 int tag_channels(const uint8_t* t) {
     const std::string_view tag(reinterpret_cast<const char*>(t), 4);
-    if (tag == "M.K." || tag == "M!K!" || tag == "FLT4" || tag == "4CHN") return 4;
+    if (tag == "M.K." || tag == "M!K!" || tag == "M&K!" || tag == "N.T." || tag == "FLT4" ||
+        tag == "4CHN")
+        return 4;
     if (tag == "FLT8" || tag == "OKTA" || tag == "OCTA" || tag == "CD81") return 8;
     if (digit(t[0]) && tag.substr(1) == "CHN") return t[0] - '0';
     if (digit(t[0]) && digit(t[1]) && (tag.substr(2) == "CH" || tag.substr(2) == "CN"))

@@ -281,7 +281,8 @@ TEST_F(Player, TheExitRampIsHeardAsAFade) {
 // --- module files ---
 
 TEST_F(Player, PlaysFourChannelModulesOfBothLayouts) {
-    for (const char* tag : {"M.K.", "M!K!", "FLT4", "4CHN", static_cast<const char*>(nullptr)}) {
+    for (const char* tag :
+         {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "4CHN", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(tag ? tag : "15 samples, no tag");
         TestModule t{{square(), ramp()}, {{0, 2, 1, 428}, {64, 2, 2, 428}}, 2, tag};
         play(build_module(t), 1, 49);

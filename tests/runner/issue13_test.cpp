@@ -12,11 +12,13 @@ namespace {
 // The kinds of issue #13's entries, from the packer's generated source (one entry a line).
 std::vector<std::string> entry_kinds() {
     std::vector<std::string> kinds;
-    std::istringstream source(read_text(std::string(QZ13_BINARY_DIR) + "/gen/issue-13/issue_data.cpp"));
+    std::istringstream source(
+        read_text(std::string(QZ13_BINARY_DIR) + "/gen/issue-13/issue_data.cpp"));
     const std::regex entry(R"(/\* \d\.\d\d \*/ \{.*, (NotSelectable|Article|Picture|Inert), )");
     std::smatch m;
     for (std::string line; std::getline(source, line);) {
-        if (line.find("/* ") == std::string::npos || line.find(" */ {") == std::string::npos) continue;
+        if (line.find("/* ") == std::string::npos || line.find(" */ {") == std::string::npos)
+            continue;
         kinds.push_back(std::regex_search(line, m, entry) ? m[1].str() : "Empty");
     }
     return kinds;
@@ -37,7 +39,8 @@ TEST(Issue13, EveryEntryOpensAndEveryArticlePagesToItsEnd) {
             s << "click " << (i < 18 ? 40 : 368) << ' ' << (7 + i % 18) * 16 + 4 << '\n';
             if (kind == "Article") {
                 ++articles;
-                for (int page = 0; page < 40; ++page) s << "click 100 450\n";  // to the end and past it
+                for (int page = 0; page < 40; ++page)
+                    s << "click 100 450\n";  // to the end and past it
                 s << "click 160 450\n";
             } else if (kind == "Picture") {
                 ++pictures;
@@ -63,7 +66,8 @@ TEST(Issue13, EveryEntryOpensAndEveryArticlePagesToItsEnd) {
 TEST(Issue13, ADamagedModuleMakesNoSoundAndStopsNothing) {
     IssueFolder issue;
     write_bytes(issue / "QZ#13.MOD", std::vector<uint8_t>(3000, 0x5A));
-    CommandResult r = issue.run("key 3\nkey 5\nkey 9\nkey 0\nclick 5 5\nclick 100 450\nsnap menu\nclick 376 450\n");
+    CommandResult r = issue.run(
+        "key 3\nkey 5\nkey 9\nkey 0\nclick 5 5\nclick 100 450\nsnap menu\nclick 376 450\n");
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_GE(find_event(issue.events(), "mode 101"), 0);
     EXPECT_EQ(read_png(issue / "menu.png").width, 640);

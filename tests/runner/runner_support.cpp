@@ -14,7 +14,8 @@ IssueFolder::IssueFolder(const std::string& built) {
 
 CommandResult IssueFolder::run(const std::string& script, const std::string& options) {
     write_bytes(dir_ / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
-    CommandResult r = run_command("./qz13-headless --trace trace.txt --snapshots . " + options + " script.txt", path());
+    CommandResult r = run_command(
+        "./qz13-headless --trace trace.txt --snapshots . " + options + " script.txt", path());
     trace_.clear();
     std::istringstream in(read_text(dir_ / "trace.txt"));
     for (std::string line; std::getline(in, line);) trace_.push_back(line);

@@ -9,7 +9,7 @@
 // A copy of a built issue's program files in a temporary folder, so that a test may damage
 // them: build/issue (issue #13) unless another is named.
 class IssueFolder {
-public:
+  public:
     explicit IssueFolder(const std::string& built = QZ13_ISSUE_OUT);
     std::string path() const { return dir_.path().string(); }
     std::string operator/(const std::string& name) const { return dir_ / name; }
@@ -20,7 +20,7 @@ public:
     // The trace without "dac N" and "script ..." lines.
     std::vector<std::string> events() const;
 
-private:
+  private:
     TempDir dir_;
     std::vector<std::string> trace_;
 };
