@@ -79,7 +79,7 @@ TEST(Package, HoldsTheMagazineItsLauncherAndItsDesktopFiles) {
         files[m[2]] = m[1];
     }
     const std::string id = "hu.glimmerwick.glimmerwick13";
-    const std::map<std::string, std::string> expected = {
+    std::map<std::string, std::string> expected = {
         {"usr/games/glimmerwick13", "-rwxr-xr-x"},
         {tree_program + "/QZ#13.EXE", "-rwxr-xr-x"},
         {tree_program + "/qz13-headless", "-rwxr-xr-x"},
@@ -91,6 +91,10 @@ TEST(Package, HoldsTheMagazineItsLauncherAndItsDesktopFiles) {
         {"usr/share/doc/glimmerwick13/copyright", "-rw-r--r--"},
         {"usr/share/doc/glimmerwick13/changelog.gz", "-rw-r--r--"},
     };
+    for (const int n : {16, 32, 48, 64, 128, 256})
+        expected.emplace("usr/share/icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) +
+                             "/apps/glimmerwick13.png",
+                         "-rw-r--r--");
     EXPECT_EQ(files, expected);
 }
 
