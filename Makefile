@@ -19,7 +19,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 .PHONY: all deps test-deps configure configure-tests build build-tests run test sanitize-build \
-	tsan-build fuzz bench screenshots issue clean
+	tsan-build fuzz bench screenshots issue package clean
 
 all: build
 
@@ -59,11 +59,13 @@ run:
 	@echo "==> starting QZ#13.EXE in $(BUILD)/issue/"
 	@cd $(BUILD)/issue && './QZ#13.EXE'
 
-# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the tests of other threads (their names say Thread) built with ThreadSanitizer.
+# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# but for the soak run (long) and the package's (it checks the packaging, not the code), then
+# the tests of other threads (their names say Thread) built with ThreadSanitizer.
 test: build-tests sanitize-build tsan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --label-exclude soak
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
+	  --label-exclude '^(soak|package)$$'
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R Thread --no-tests=error
 
 sanitize-build: test-deps
@@ -92,6 +94,12 @@ fuzz: test-deps configure
 # The README's pictures, taken by the headless runner in issue #13.
 screenshots: build
 	cd $(BUILD)/issue && ./qz13-headless --snapshots $(CURDIR)/docs/screenshots $(CURDIR)/docs/screenshots.script
+
+# The Debian package, $(BUILD)/glimmerwick13_<version>_<arch>.deb, made by CPack from the build
+# (packaging/); the tools it takes (dpkg-shlibdeps, file) come with the tests' set.
+package: test-deps
+	@$(CONFIGURE)
+	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target package
 
 # Another issue, from its folder: build/issue-<folder name>/ gets its own QZ#13.EXE, QZ#13.MOD
 # and qz13-headless. It is built apart from issue #13, without the tests.

@@ -96,6 +96,35 @@ TEST(SdlWindow, AWindowThatCannotBeSetUpEndsWithSdlsErrorAndItsOwnCode) {
               "display\n");
 }
 
+// F12 saves into the folder QZ13_SCREENSHOT_DIR names (the installed launcher's pictures
+// folder), after the pictures already there; a folder that cannot be written is named in the
+// message, and the magazine runs on.
+TEST(SdlWindow, F12SavesInTheFolderTheEnvironmentNames) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.ready()) << "no Xvfb";
+    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    TempDir shots;
+    write_bytes(shots / "QZ13-0001.png", {});
+    const std::string missing = shots / "missing";
+    for (const std::string& folder : {shots.path().string(), missing}) {
+        SCOPED_TRACE(folder);
+        Program p(x, issue, "19", {{"QZ13_SCREENSHOT_DIR", folder}});
+        ASSERT_FALSE(p.window().empty()) << "no window";
+        const std::string message = folder == missing
+                                        ? "cannot save the screen: " + missing +
+                                              "/QZ13-0001.png: No such file or directory\n"
+                                        : "screen saved as " + shots / "QZ13-0002.png\n";
+        p.key("F12");
+        EXPECT_TRUE(eventually([&] { return p.errors().find(message) != std::string::npos; }))
+            << p.errors();
+        kill(p.pid(), SIGTERM);
+        EXPECT_EQ(p.wait_exit(), 0);
+    }
+    EXPECT_EQ(read_png(shots / "QZ13-0002.png").width, 640);
+    for (const auto& e : std::filesystem::directory_iterator(issue.path()))
+        EXPECT_NE(e.path().filename().string().rfind("QZ13-", 0), 0u) << e.path();
+}
+
 // No sound device opens: one line says the music is silent and why, once, and the magazine
 // goes on.
 TEST(SdlWindow, ASoundDeviceThatCannotOpenIsOneLineAndTheMagazineRunsOn) {

@@ -192,17 +192,23 @@ void Video::toggle_fullscreen() {
 }
 
 void Video::save_screenshot() {
-    char name[32];
+    // An installed magazine runs in its own folder, which the user cannot write: the launcher
+    // names another.
+    const char* dir = std::getenv("QZ13_SCREENSHOT_DIR");
+    const std::string folder = dir && *dir ? std::string(dir) + "/" : "";
+    std::string name;
     for (int n = 1; n < 10000; ++n) {
-        std::snprintf(name, sizeof name, "QZ13-%04d.png", n);
+        char file[16];
+        std::snprintf(file, sizeof file, "QZ13-%04d.png", n);
+        name = folder + file;
         struct stat st;
-        if (stat(name, &st) != 0) break;
+        if (stat(name.c_str(), &st) != 0) break;
     }
     machine::Frame frame;
     machine::render_frame(machine::the_machine(), frame);
     std::string error;
     if (write_png(name, frame, &error))
-        std::fprintf(stderr, "QZ#13.EXE: screen saved as %s\n", name);
+        std::fprintf(stderr, "QZ#13.EXE: screen saved as %s\n", name.c_str());
     else
         std::fprintf(stderr, "QZ#13.EXE: cannot save the screen: %s\n", error.c_str());
 }

@@ -45,7 +45,8 @@ class Video {
     // Where the 4:3 picture sits in the window, in window units.
     SDL_Rect screen_rect() const;
     void toggle_fullscreen();
-    // Saves the screen as the next free QZ13-NNNN.png in the current folder.
+    // Saves the screen as the next free QZ13-NNNN.png in the folder QZ13_SCREENSHOT_DIR names,
+    // or else in the current folder.
     void save_screenshot();
 
   private:
