@@ -23,7 +23,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 WEB_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: all deps web-packages test-deps configure configure-tests build build-tests run test \
-	sanitize-build tsan-build fuzz bench screenshots issue web serve-web clean
+	sanitize-build tsan-build fuzz bench screenshots issue web serve-web package clean
 
 all: build
 
@@ -66,11 +66,13 @@ run:
 	@cd $(BUILD)/issue && './QZ#13.EXE'
 
 # Every test (the site's too, so make web first), then every test again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the tests of other threads (their names
-# say Thread) built with ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer but for the soak run (long) and the package's (it
+# checks the packaging, not the code), then the tests of other threads (their names say Thread)
+# built with ThreadSanitizer.
 test: build-tests web sanitize-build tsan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --label-exclude soak
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
+	  --label-exclude '^(soak|package)$$'
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R Thread --no-tests=error
 
 sanitize-build: test-deps
@@ -100,6 +102,12 @@ fuzz: test-deps configure
 # The README's pictures, taken by the headless runner in issue #13.
 screenshots: build
 	cd $(BUILD)/issue && ./qz13-headless --snapshots $(CURDIR)/docs/screenshots $(CURDIR)/docs/screenshots.script
+
+# The Debian package, $(BUILD)/glimmerwick13_<version>_<arch>.deb, made by CPack from the build
+# (packaging/); the tools it takes (dpkg-shlibdeps, file) come with the tests' set.
+package: test-deps
+	@$(CONFIGURE)
+	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target package
 
 # Another issue, from its folder: build/issue-<folder name>/ gets its own QZ#13.EXE, QZ#13.MOD
 # and qz13-headless. It is built apart from issue #13, without the tests.

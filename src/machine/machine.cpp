@@ -234,8 +234,11 @@ void Machine::scroll_text() {
     std::fill(text_.attributes.end() - cols, text_.attributes.end(), uint8_t(0x07));
 }
 
-void Machine::print_char(uint8_t c) {
-    if (host_) host_->text_output(c);
+void Machine::print_char(uint8_t c, bool standard_error) {
+    if (host_) {
+        if (standard_error) host_->error_output(c);
+        else host_->text_output(c);
+    }
     switch (c) {
         case '\r':
             text_.cursor_column = 0;

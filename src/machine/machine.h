@@ -83,6 +83,12 @@ class Host {
     virtual void pause(uint64_t nanoseconds) = 0;
     // A byte was printed to the text screen.
     virtual void text_output(uint8_t) {}
+    // A byte written to standard error: on the text screen like any other, and to the host's
+    // own standard error where it mirrors the screen.
+    virtual void error_output(uint8_t byte) { text_output(byte); }
+    // A line of text (code page 437) that a graphics screen shows, such as the SVGA kit's card
+    // menu, for hosts that mirror the screen on a terminal.
+    virtual void screen_text(std::string_view) {}
     // One event of what the platform saw, for the trace.
     virtual void trace(std::string_view) {}
 };
@@ -156,7 +162,11 @@ class Machine {
     const std::array<uint8_t, 768>& dac() const { return dac_; }
 
     // --- text screen (DOS output) ---
-    void print_char(uint8_t c);
+    void print_char(uint8_t c, bool standard_error = false);
+    // Tells the host a line of text that the graphics screen shows.
+    void mirror_screen_text(std::string_view line) {
+        if (host_) host_->screen_text(line);
+    }
     const TextScreen& text() const { return text_; }
 
     // --- keyboard: BIOS words, scan code in the high byte, character in the low ---

@@ -43,6 +43,13 @@ void dos_print(const char* text) {
     for (const char* p = text; *p != '$'; ++p) m.print_char(uint8_t(*p));
 }
 
+int32_t dos_write(int handle, const char* text, uint16_t count) {
+    if (handle != 1 && handle != 2) return -1;
+    auto& m = machine::the_machine();
+    for (uint16_t i = 0; i < count; ++i) m.print_char(uint8_t(text[i]), handle == 2);
+    return count;
+}
+
 int dos_open(const char* name) {
     std::FILE* f = open_regular_file(name);
     machine::the_machine().trace(std::string("open ") + name + (f ? " ok" : " fail"));

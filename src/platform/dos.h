@@ -6,6 +6,10 @@
 // 09h: prints a string ended by "$" on the text screen.
 void dos_print(const char* text);
 
+// 40h: writes count bytes to handle 1 (standard output) or 2 (standard error), both the text
+// screen; the number written, or -1 for any other handle (files are open for reading only).
+int32_t dos_write(int handle, const char* text, uint16_t count);
+
 // 3Dh: opens an existing file for reading only; a handle, or -1 when the open fails. DOS opens
 // files: a folder, a device or a pipe under the name fails, and the open never waits.
 int dos_open(const char* name);

@@ -62,6 +62,7 @@ const std::vector<Layer> layers = {
     {{"tools/fontconv"}, {"src/codec"}, {"zlib"}},
     {{"tools/picgen"}, {"src/codec"}, {}},
     {{"tools/modgen"}, {}, {}},
+    {{"tools/icon"}, {}, {"libpng"}},
 };
 
 bool within(const std::string& path, const std::string& folder_or_file) {

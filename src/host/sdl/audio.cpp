@@ -1,15 +1,15 @@
 #include "host/sdl/audio.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include "host/sdl/quiet_stderr.h"
+#include "host/sdl/held_stderr.h"
 #include "machine/machine.h"
 
 void Audio::open() {
     // On a machine without a sound card the audio libraries print pages of complaints while
-    // SDL looks for one; no sound card means silence here, so their talk stays off the terminal.
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // SDL looks for one; one line of ours says what the reader needs to know.
+    HeldStderr held;
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
@@ -17,10 +17,16 @@ void Audio::open() {
     want.samples = 1024;
     want.callback = callback;
     want.userdata = this;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    held.release(false);
+    if (!device_) {
+        std::fprintf(stderr, "QZ#13.EXE: no sound device opens, so the music is silent: %s\n",
+                     SDL_GetError());
+        return;
+    }
     // The stage renders at whatever rate the card runs; format and channels are ours, and SDL
     // converts them should the card want others.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!device_) return;
     stage_.emplace(uint32_t(spec_.freq));
     SDL_PauseAudioDevice(device_, 0);
 }

@@ -16,7 +16,8 @@ class Audio {
     Audio& operator=(const Audio&) = delete;
     ~Audio() { close(); }
 
-    // Opens the default device and starts it. Without one the music is silent.
+    // Opens the default device and starts it. Without one the music is silent, and one line
+    // on standard error says so and why.
     void open();
     void close();
     bool is_open() const { return device_ != 0; }

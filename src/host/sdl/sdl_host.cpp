@@ -6,10 +6,24 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "host/common/text_mirror.h"
 
 using Clock = Video::Clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pauses with no more than this much of the program's own work between them make one paced
+// wait (a fade's 16,384 steps, the music's ramp): the work counts toward the wait instead of
+// adding to it. A longer stretch of work starts the next wait afresh.
+constexpr Clock::duration same_wait = 50ms;
+
+// A pause sleeps only when its deadline is at least this far ahead.
+constexpr Clock::duration least_sleep = 2ms;
+
+}  // namespace
 
 SdlHost::~SdlHost() {
     flush_text();
@@ -17,13 +31,14 @@ SdlHost::~SdlHost() {
     terminal_.stop();
     audio_.close();
     video_.close();
-    SDL_Quit();
+    // A display that is gone leaves SDL's video in pieces that cannot be taken apart.
+    if (!video_.lost()) SDL_Quit();
     Terminal::restore();
 }
 
-void SdlHost::start() {
+void SdlHost::start(const WindowIcon& icon) {
     SDL_Init(SDL_INIT_EVENTS);
-    const bool window = video_.open();
+    const bool window = video_.open(icon);
     machine::the_machine().vga_present = window;
     // Without a screen the program ends before its music starts.
     if (window) audio_.open();
@@ -34,20 +49,43 @@ void SdlHost::start() {
     });
 }
 
+int SdlHost::exit_code(int code) {
+    flush_text();
+    if (!video_.lost()) return code;
+    std::fprintf(stderr, "QZ#13.EXE: the connection to the display was lost\n");
+    return display_connection_lost;
+}
+
 void SdlHost::text_output(uint8_t byte) {
     mirror_text_byte(text_pending_, byte);
     if (byte == '\n') flush_text();
 }
 
+void SdlHost::error_output(uint8_t byte) {
+    // Standard output first, so that the two come in the order they were written.
+    flush_text();
+    mirror_text_byte(error_pending_, byte);
+    if (byte == '\n') flush_text();
+}
+
+void SdlHost::screen_text(std::string_view line) {
+    for (char c : line) mirror_text_byte(text_pending_, uint8_t(c));
+    text_pending_ += '\n';
+    flush_text();
+}
+
 void SdlHost::flush_text() {
-    if (text_pending_.empty()) return;
-    std::fwrite(text_pending_.data(), 1, text_pending_.size(), stdout);
-    std::fflush(stdout);
-    text_pending_.clear();
+    for (auto [text, stream] : {std::pair{&text_pending_, stdout}, {&error_pending_, stderr}}) {
+        if (text->empty()) continue;
+        std::fwrite(text->data(), 1, text->size(), stream);
+        std::fflush(stream);
+        text->clear();
+    }
 }
 
 void SdlHost::wait_for_input() {
     flush_text();
+    pacing_ = false;
     auto& m = machine::the_machine();
     video_.present_if_due();
     if (video_.is_open()) {
@@ -64,6 +102,9 @@ void SdlHost::wait_for_input() {
                 int(std::chrono::ceil<std::chrono::milliseconds>(video_.frame_time()).count());
         }
         pump_events(timeout);
+    } else if (video_.lost()) {
+        // The program is on its way out (check_display asked it to leave).
+        check_display();
     } else {
         if (!terminal_.keys_may_come()) {
             Terminal::restore();
@@ -79,21 +120,30 @@ void SdlHost::wait_for_input() {
 }
 
 void SdlHost::pause(uint64_t nanoseconds) {
-    auto& m = machine::the_machine();
-    m.advance_clock(nanoseconds);
-    // Short pauses add up: sleeping for each of them would cost more than it waits.
-    pause_owed_ns_ += nanoseconds;
-    if (pause_owed_ns_ < 4'000'000) return;
-    const auto deadline = Clock::now() + std::chrono::nanoseconds(pause_owed_ns_);
-    pause_owed_ns_ = 0;
-    for (;;) {
+    machine::the_machine().advance_clock(nanoseconds);
+    const auto now = Clock::now();
+    if (!pacing_ || now - pause_returned_ > same_wait) pace_deadline_ = now;
+    pacing_ = true;
+    pace_deadline_ += std::chrono::nanoseconds(nanoseconds);
+    if (pace_deadline_ - now >= least_sleep) {
+        // Presenting and a busy machine take from the time to sleep, never add to the wait.
+        for (;;) {
+            video_.present_if_due();
+            if (video_.is_open()) pump_events(0);
+            const auto at = Clock::now();
+            if (at >= pace_deadline_) break;
+            // Up early only for a frame still to come.
+            const auto frame = video_.next_frame();
+            std::this_thread::sleep_until(frame > at ? std::min(pace_deadline_, frame)
+                                                     : pace_deadline_);
+        }
+    } else if (now >= video_.next_frame()) {
+        // Behind time: no sleep, but the screen and the events keep going at the frame rate.
         video_.present_if_due();
         if (video_.is_open()) pump_events(0);
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) break;
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, video_.frame_time()));
     }
     take_terminal_keys();
+    pause_returned_ = Clock::now();
 }
 
 void SdlHost::take_terminal_keys() {
@@ -104,7 +154,12 @@ void SdlHost::take_terminal_keys() {
 void SdlHost::pump_events(int timeout_ms) {
     SDL_Event e;
     if (timeout_ms > 0 && SDL_WaitEventTimeout(&e, timeout_ms)) handle_event(e);
-    while (SDL_PollEvent(&e)) handle_event(e);
+    while (!video_.lost() && SDL_PollEvent(&e)) handle_event(e);
+    check_display();
+}
+
+void SdlHost::check_display() {
+    if (video_.lost()) machine::the_machine().close_requested = true;
 }
 
 void SdlHost::handle_event(const SDL_Event& e) {
@@ -117,6 +172,10 @@ void SdlHost::handle_event(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 m.mark_screen_dirty();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            m.mark_screen_dirty();
             break;
         case SDL_KEYDOWN: {
             // The window's own keys: Alt+Enter and F12.
