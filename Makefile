@@ -18,14 +18,20 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps test-deps configure configure-tests build build-tests run test sanitize-build \
-	tsan-build fuzz bench screenshots issue package clean
+# Debian's emscripten tools need NODE_PATH; the JavaScript they make needs Node's fetch off.
+WEB_ENV = NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+WEB_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all deps web-packages test-deps configure configure-tests build build-tests run test \
+	sanitize-build tsan-build fuzz bench screenshots issue web serve-web package clean
 
 all: build
 
 # The packages: what building and running need, and what the tests, benchmarks and fuzzing add.
 deps:
 	@scripts/install-deps
+web-packages:
+	@scripts/install-deps --web
 test-deps:
 	@scripts/install-deps --tests
 
@@ -59,10 +65,11 @@ run:
 	@echo "==> starting QZ#13.EXE in $(BUILD)/issue/"
 	@cd $(BUILD)/issue && './QZ#13.EXE'
 
-# Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer
-# but for the soak run (long) and the package's (it checks the packaging, not the code), then
-# the tests of other threads (their names say Thread) built with ThreadSanitizer.
-test: build-tests sanitize-build tsan-build
+# Every test (the site's too, so make web first), then every test again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer but for the soak run (long) and the package's (it
+# checks the packaging, not the code), then the tests of other threads (their names say Thread)
+# built with ThreadSanitizer.
+test: build-tests web sanitize-build tsan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
 	  --label-exclude '^(soak|package)$$'
@@ -80,8 +87,9 @@ tsan-build: test-deps
 	  -DQZ13_TSAN=ON >/dev/null
 	@$(CMAKE_BUILD) $(TSAN_BUILD) -j $(JOBS) --target qz13-test-platform qz13-test-host
 
-# The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt.
-bench: configure-tests
+# The benchmarks, then the table of ratios against ImageMagick, libdynamite and libopenmpt, then
+# the site against js-dos in Chromium.
+bench: configure-tests web
 	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target bench
 
 # Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from the built issue.
@@ -110,6 +118,27 @@ issue: deps
 	  -DQZ13_ISSUE_DIR="$$dir" -DQZ13_ISSUE_OUT="$(CURDIR)/$(BUILD)/issue-$$name" >/dev/null && \
 	$(CMAKE_BUILD) "$(BUILD)/issue-$$name.build" -j $(JOBS) && \
 	echo "issue built in $(BUILD)/issue-$$name/"
+
+# The site: build/web/ (build/web-<folder>/ with ISSUE=DIR). The issue is made natively as
+# make build (or make issue) makes it; only the program is compiled to WebAssembly, in
+# build/web.build/ against the libraries of scripts/web-deps.
+web: web-packages $(if $(ISSUE),issue,build)
+	@deps=$$(scripts/web-deps) && \
+	if [ -n "$(ISSUE)" ]; then name=$$(basename "$$(realpath "$(ISSUE)")"); \
+	  native="$(CURDIR)/$(BUILD)/issue-$$name.build"; issue="$(CURDIR)/$(BUILD)/issue-$$name"; \
+	  site="$(CURDIR)/$(BUILD)/web-$$name"; \
+	else native="$(CURDIR)/$(BUILD)"; issue="$(CURDIR)/$(BUILD)/issue"; site="$(CURDIR)/$(BUILD)/web"; fi; \
+	$(WEB_ENV) emcmake cmake -S . -B "$$site.build" $(WEB_FLAGS) -DQZ13_WEB=ON -DQZ13_WEB_DEPS="$$deps" \
+	  -DQZ13_NATIVE_BUILD="$$native" -DQZ13_ISSUE_OUT="$$issue" -DQZ13_WEB_OUT="$$site" >/dev/null && \
+	$(WEB_ENV) $(CMAKE_BUILD) "$$site.build" -j $(JOBS) && \
+	echo "site built in $${site#$(CURDIR)/}/"
+
+# Serves the site on 127.0.0.1 (ISSUE=DIR for another issue's, PORT=N for a fixed port); the
+# address is printed.
+serve-web:
+	@site="$(BUILD)/web$(if $(ISSUE),-$$(basename "$$(realpath "$(ISSUE)")"))"; \
+	test -f "$$site/index.html" || { echo "no site in $$site: make web first"; exit 2; }; \
+	node scripts/serve-web.mjs "$$site" $(PORT)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

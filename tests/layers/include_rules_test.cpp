@@ -46,7 +46,7 @@ const std::vector<Layer> layers = {
     {{"src/modfile"}, {}, {}},
     {{"src/data"}, {}, {}},
     {{"src/pklib"}, {}, {}},
-    {{"src/platform"}, {"src/machine", "src/modfile"}, {"libopenmpt", "zlib"}},
+    {{"src/platform"}, {"src/machine", "src/modfile"}, {"libopenmpt"}},
     {{"src/machine"}, {}, {}},
     {{"src/host/common"}, {"src/codec", "src/machine"}, {"libpng"}},
     {{"src/host/headless"},
@@ -55,6 +55,9 @@ const std::vector<Layer> layers = {
     {{"src/host/sdl"},
      {"src/codec", "src/control/startup.h", "src/host/common", "src/machine"},
      {"SDL"}},
+    {{"src/host/web"},
+     {"src/codec", "src/control/startup.h", "src/host/common", "src/machine"},
+     {}},
     {{"tools/packer"}, {"src/codec", "src/data", "src/modfile", "src/pklib"}, {"zlib"}},
     {{"tools/fontconv"}, {"src/codec"}, {"zlib"}},
     {{"tools/picgen"}, {"src/codec"}, {}},
@@ -240,8 +243,7 @@ TEST(Layers, ForbiddenIncludesAreFoundWhereverTheyHide) {
         "only its own layer and src/codec, src/control/startup.h, src/host/common, src/machine",
         "src/host/headless/host.cpp:3: includes \"missing.h\", which is nowhere",
         "src/newfolder/x.cpp: its folder has no row in the table of layers",
-        "src/platform/ports.cpp:2: includes <SDL.h> of SDL, but src/platform may use libopenmpt, "
-        "zlib",
+        "src/platform/ports.cpp:2: includes <SDL.h> of SDL, but src/platform may use libopenmpt",
         "src/screen/text.cpp:4: includes src/machine/machine.h, but src/screen may include only "
         "its "
         "own layer and src/data, src/platform",

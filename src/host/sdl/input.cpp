@@ -1,11 +1,10 @@
 #include "host/sdl/input.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "codec/cp437.h"
+#include "host/common/screen_fit.h"
 #include "machine/keyboard.h"
 
 namespace keys = machine::keys;
@@ -37,18 +36,11 @@ uint16_t key_word(SDL_Keycode key) {
     return 0;
 }
 
-machine::MouseReading mouse_reading(int x, int y, const SDL_Rect& screen, uint8_t buttons) {
-    const double px = (x - screen.x + 0.5) * 640.0 / screen.w;
-    const double py = (y - screen.y + 0.5) * 480.0 / screen.h;
-    return {std::clamp(int(std::floor(px * 2)), 0, 1279),
-            std::clamp(int(std::floor(py * 2)), 0, 959), buttons};
-}
-
-void Input::handle(const SDL_Event& e, const SDL_Rect& screen) {
+void Input::handle(const SDL_Event& e, const ScreenRect& screen) {
     auto& m = machine::the_machine();
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            m.queue_mouse(mouse_reading(e.motion.x, e.motion.y, screen, buttons_));
+            m.queue_mouse(mouse_reading_at(screen, e.motion.x, e.motion.y, buttons_));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -60,7 +52,7 @@ void Input::handle(const SDL_Event& e, const SDL_Rect& screen) {
                 buttons_ |= bit;
             else
                 buttons_ &= uint8_t(~bit);
-            m.queue_mouse(mouse_reading(e.button.x, e.button.y, screen, buttons_));
+            m.queue_mouse(mouse_reading_at(screen, e.button.x, e.button.y, buttons_));
             break;
         }
         case SDL_TEXTINPUT: {

@@ -22,13 +22,6 @@ namespace {
     throw machine::ProcessExit{window_setup_failed};
 }
 
-// The largest 4:3 rectangle in w x h, centred.
-SDL_Rect picture_rect(int w, int h) {
-    int rw = w, rh = w * 3 / 4;
-    if (rh > h) rh = h, rw = h * 4 / 3;
-    return {(w - rw) / 2, (h - rh) / 2, rw, rh};
-}
-
 // Xlib ends the process when the connection to the display breaks, after a message of its own;
 // we carry on without the window instead, so that the magazine leaves through its exit sequence.
 std::atomic<bool> display_lost{false};
@@ -156,7 +149,8 @@ void Video::present() {
     // The 4:3 rectangle in the renderer's own pixels, which differ from window units on HiDPI.
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    draw_sharp(picture_rect(ow, oh));
+    const ScreenRect r = fit_screen(ow, oh);
+    draw_sharp(SDL_Rect{r.x, r.y, r.w, r.h});
     SDL_RenderPresent(renderer_);
     last_present_ = Clock::now();
 }
@@ -179,10 +173,10 @@ void Video::draw_sharp(const SDL_Rect& dst) {
     SDL_RenderCopy(renderer_, source, nullptr, &dst);
 }
 
-SDL_Rect Video::screen_rect() const {
+ScreenRect Video::screen_rect() const {
     int w = 640, h = 480;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
-    return picture_rect(w, h);
+    return fit_screen(w, h);
 }
 
 void Video::toggle_fullscreen() {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/common/screen_fit.h"
 #include "machine/display.h"
 
 // The exit code when a display is there but SDL cannot set up the window on it.
@@ -43,7 +44,7 @@ class Video {
     Clock::duration frame_time() const { return frame_time_; }
 
     // Where the 4:3 picture sits in the window, in window units.
-    SDL_Rect screen_rect() const;
+    ScreenRect screen_rect() const;
     void toggle_fullscreen();
     // Saves the screen as the next free QZ13-NNNN.png in the folder QZ13_SCREENSHOT_DIR names,
     // or else in the current folder.
