@@ -1,7 +1,8 @@
 // What the music player costs: CPU time per second of music at 41,144 Hz stereo (the Sound
 // Blaster Pro at divisor 29, the dialogue's highest rate), rendered through the machine as the
 // host's audio thread asks for it, against libopenmpt rendering the same module by its own API
-// (read_interleaved_stereo) at the same rate. The ratio of the two is printed at the end.
+// (read_interleaved_stereo) at the same rate. The ratio of the two is printed at the end; so is
+// the cost of the hosts' output stage on each kind of device, against the player's own.
 //
 // It plays the module when the generator has made it, else a busy module of its own.
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/output_stage.h"
 #include "machine/machine.h"
 #include "platform/goldplay.h"
 
@@ -123,6 +125,70 @@ void BM_Player(benchmark::State& state) {
     free_module();
 }
 
+// The player alone on a device at the highest rate, a second of music a round.
+void BM_PlayerOn(benchmark::State& state) {
+    select_sound_device(uint16_t(state.range(0)));
+    timer_divisor = uint16_t(state.range(1));
+    master_volume = 64;
+    load_module(module_path().c_str());
+    start_music();
+    auto& m = machine::the_machine();
+    const size_t device_rate = m.timer_rate();
+    std::vector<uint8_t> out(2 * block_frames);
+    for (auto _ : state) {
+        for (size_t done = 0; done < device_rate; done += block_frames) {
+            m.render_sound(out.data(), std::min(block_frames, device_rate - done));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    stop_music();
+    free_module();
+}
+
+// The output stage alone: what the listener hears of that same second, 48 kHz stereo, from the
+// device's samples rendered beforehand.
+void BM_OutputStage(benchmark::State& state) {
+    select_sound_device(uint16_t(state.range(0)));
+    timer_divisor = uint16_t(state.range(1));
+    master_volume = 64;
+    load_module(module_path().c_str());
+    start_music();
+    auto& m = machine::the_machine();
+    const size_t device_rate = m.timer_rate();
+    std::vector<uint8_t> second(2 * device_rate);
+    const machine::SoundOutput format = m.render_sound(second.data(), device_rate);
+    stop_music();
+    free_module();
+    const size_t width = size_t(format.channels);
+    size_t at = 0;
+    auto device = [&](uint8_t* out, size_t frames) {
+        while (frames > 0) {
+            const size_t n = std::min(frames, device_rate - at);
+            std::memcpy(out, &second[at * width], n * width);
+            out += n * width;
+            frames -= n;
+            at = (at + n) % device_rate;
+        }
+        return format;
+    };
+    constexpr uint32_t host_rate = 48000;
+    OutputStage stage(host_rate);
+    std::vector<int16_t> out(2 * block_frames);
+    for (auto _ : state) {
+        for (size_t done = 0; done < host_rate; done += block_frames) {
+            stage.render(out.data(), std::min<size_t>(block_frames, host_rate - done), device);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+
+// Device, divisor: Covox, Sound Blaster, Sound Blaster Pro and the speaker at 41,144 Hz, and
+// the speaker at 4,003 Hz.
+void devices(benchmark::internal::Benchmark* b) {
+    for (int device : {1, 3, 6, 4}) b->Args({device, divisor});
+    b->Args({4, 298});
+}
+
 void libopenmpt_reference(benchmark::State& state, bool our_settings) {
     openmpt::module mod(module_bytes());
     mod.set_repeat_count(-1);
@@ -149,20 +215,24 @@ void BM_LibopenmptDefaults(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Player)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerOn)->Apply(devices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputStage)->Apply(devices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libopenmpt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibopenmptDefaults)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's CPU times, for the ratio: the median of its repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             if (run.run_type == Run::RT_Iteration)
-                cpu_ms_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+                cpu_ms_[name].push_back(run.GetAdjustedCPUTime());
             else if (run.aggregate_name == "median")  // when only the aggregates are reported
-                medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                medians_[name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -174,7 +244,7 @@ public:
         return t[t.size() / 2];
     }
 
-private:
+  private:
     std::map<std::string, std::vector<double>> cpu_ms_;
     std::map<std::string, double> medians_;
 };
@@ -197,5 +267,21 @@ int main(int argc, char** argv) {
     if (t.has("BM_Player") && t.has("BM_LibopenmptDefaults"))
         std::printf("player / libopenmpt with its defaults: %.3f\n",
                     t.median("BM_Player") / t.median("BM_LibopenmptDefaults"));
+    const struct {
+        const char* args;
+        const char* device;
+    } kinds[] = {{"1/29", "Covox, 41,144 Hz"},
+                 {"3/29", "Sound Blaster, 41,144 Hz"},
+                 {"6/29", "Sound Blaster Pro (stereo), 41,144 Hz"},
+                 {"4/29", "PC speaker, 41,144 Hz"},
+                 {"4/298", "PC speaker, 4,003 Hz"}};
+    for (const auto& k : kinds) {
+        const std::string stage = std::string("BM_OutputStage/") + k.args;
+        const std::string player = std::string("BM_PlayerOn/") + k.args;
+        if (t.has(stage) && t.has(player))
+            std::printf(
+                "output stage / player, %s: %.3f (CPU time per second of music, 48 kHz out)\n",
+                k.device, t.median(stage) / t.median(player));
+    }
     return 0;
 }

@@ -32,7 +32,7 @@ function(qz13_add_issue)
   endif()
 
   add_executable(qz13_bare_${ISSUE_NAME} ${QZ13_SDL_MAIN})
-  target_link_libraries(qz13_bare_${ISSUE_NAME} PRIVATE qz13_host_sdl qz13_program_entry
+  target_link_libraries(qz13_bare_${ISSUE_NAME} PRIVATE qz13_host_sdl qz13_window_icon qz13_program_entry
                         qz13_issue_${ISSUE_NAME})
 
   # The program file is the executable with the store behind it; the magazine finds the store
@@ -46,6 +46,8 @@ function(qz13_add_issue)
     COMMENT "Appending the content store to QZ#13.EXE in ${ISSUE_OUT}"
     VERBATIM)
   add_custom_target(qz13_program_${ISSUE_NAME} ALL DEPENDS "${gen}/program.stamp")
+  # An install appends the store to a stripped executable of its own.
+  set_target_properties(qz13_program_${ISSUE_NAME} PROPERTIES QZ13_STORE "${store}")
 
   add_executable(qz13_headless_${ISSUE_NAME} ${QZ13_HEADLESS_MAIN})
   target_link_libraries(qz13_headless_${ISSUE_NAME} PRIVATE qz13_host_headless qz13_program_entry

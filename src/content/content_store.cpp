@@ -40,8 +40,8 @@ void unpack_item(uint32_t entry_offset, ExplodeWrite write) {
             "articles and pictures cannot be read.");
     // From the end back to the store's first byte, then forward to the entry. A file shorter
     // than its store was cut: seeking before its start fails.
-    if (!dos_seek(program_file, content_store_offset, SeekFrom::End) ||
-        !dos_seek(program_file, int32_t(entry_offset), SeekFrom::Current))
+    if (dos_seek(program_file, content_store_offset, SeekFrom::End) < 0 ||
+        dos_seek(program_file, int32_t(entry_offset), SeekFrom::Current) < 0)
         leave_program_after_failure(
             "QZ#13.EXE: the program file is cut short; its articles and pictures are lost.");
     viewer_write = write;

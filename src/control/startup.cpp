@@ -75,8 +75,9 @@ enum class Leaving { Ordinary, OnRequest };
     }
     bios_set_video_mode(0x03);
     if (message) {
-        std::string line = std::string(message) + "\r\n$";
-        dos_print(line.c_str());
+        // On standard error, so that it reaches a terminal even when the output goes elsewhere.
+        const std::string line = std::string(message) + "\r\n";
+        dos_write(2, line.data(), uint16_t(line.size()));
     }
     dos_exit(code);
 }

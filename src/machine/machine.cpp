@@ -12,7 +12,9 @@ Machine& the_machine() {
     return m;
 }
 
-Machine::Machine() : vram_(video_memory_size, 0) { reset(); }
+Machine::Machine() : vram_(video_memory_size, 0) {
+    reset();
+}
 
 void Machine::reset() {
     clear_video_memory();
@@ -103,7 +105,10 @@ void Machine::load_default_dac(VideoMode mode) {
             // Around the colour wheel in 24 steps: each component rises, holds and falls.
             auto ramp = [&](int phase) {
                 int p = (h + phase) % 24;
-                int v = p < 4 ? lo + (hi - lo) * p / 4 : p < 12 ? hi : p < 16 ? hi - (hi - lo) * (p - 12) / 4 : lo;
+                int v = p < 4    ? lo + (hi - lo) * p / 4
+                        : p < 12 ? hi
+                        : p < 16 ? hi - (hi - lo) * (p - 12) / 4
+                                 : lo;
                 return uint8_t(v * (3 - scale) / 3);
             };
             int index = 32 + band * 24 + h;
@@ -244,13 +249,17 @@ uint8_t Machine::port_in(uint16_t port) {
 void Machine::scroll_text() {
     const int cols = TextScreen::columns;
     std::memmove(text_.chars.data(), text_.chars.data() + cols, cols * (TextScreen::rows - 1));
-    std::memmove(text_.attributes.data(), text_.attributes.data() + cols, cols * (TextScreen::rows - 1));
+    std::memmove(text_.attributes.data(), text_.attributes.data() + cols,
+                 cols * (TextScreen::rows - 1));
     std::fill(text_.chars.end() - cols, text_.chars.end(), uint8_t(0x20));
     std::fill(text_.attributes.end() - cols, text_.attributes.end(), uint8_t(0x07));
 }
 
-void Machine::print_char(uint8_t c) {
-    if (host_) host_->text_output(c);
+void Machine::print_char(uint8_t c, bool standard_error) {
+    if (host_) {
+        if (standard_error) host_->error_output(c);
+        else host_->text_output(c);
+    }
     switch (c) {
         case '\r':
             text_.cursor_column = 0;
@@ -363,12 +372,13 @@ bool Machine::sound_playing() const {
     return bool(timer_vector_.render);
 }
 
-void Machine::render_sound(uint8_t* out, size_t frames) {
+SoundOutput Machine::render_sound(uint8_t* out, size_t frames) {
     std::lock_guard lock(timer_lock_);
     if (timer_vector_.render)
         timer_vector_.render(out, frames);
     else
         std::memset(out, 0x80, frames * size_t(timer_vector_.output.channels));
+    return timer_vector_.output;
 }
 
 void Machine::pause(uint64_t ns) {

@@ -21,10 +21,10 @@ constexpr uint32_t window_size = 1u << 16;        // the window at A000h
 constexpr uint32_t pit_frequency = 1193180;       // timer input clock, Hz
 
 enum class VideoMode : uint16_t {
-    Text80x25 = 0x03,    // BIOS mode 03h
+    Text80x25 = 0x03,      // BIOS mode 03h
     Vga640x480x16 = 0x12,  // the SVGA kit's card menu
-    Vga320x200 = 0x13,   // BIOS mode 13h
-    Svga640x480 = 0x101,  // the kit's 640 x 480 x 256 (VBE mode 101h)
+    Vga320x200 = 0x13,     // BIOS mode 13h
+    Svga640x480 = 0x101,   // the kit's 640 x 480 x 256 (VBE mode 101h)
 };
 
 // The process ends (DOS function 4Ch): unwinds to the host's main.
@@ -40,9 +40,27 @@ struct MouseReading {
     uint8_t buttons = 0;
 };
 
-// What the sound device plays: unsigned 8-bit samples, interleaved when stereo.
+// What the timer's samples drive, for a host to make of them what a listener heard.
+enum class SoundKind : uint8_t {
+    none,               // nothing: silence
+    parallel_dac,       // an 8-bit DAC on a printer port (Covox): the sample's level, held
+    sound_blaster,      // the Sound Blaster's DAC: the same, through the card's output stage
+    sound_blaster_pro,  // the Sound Blaster Pro's DAC, through its output filter
+    pc_speaker,         // the PC speaker: a pulse of the timer's ticks every sample period
+};
+
+// What the sound device plays: unsigned 8-bit samples, interleaved when stereo, one every
+// `divisor` ticks of the timer.
 struct SoundOutput {
     int channels = 1;
+    SoundKind kind = SoundKind::none;
+    uint16_t divisor = 0;  // 0 means 65,536, as the timer counts
+    // The PC speaker: for each sample, how many of the period's ticks the speaker is on.
+    std::array<uint16_t, 256> pulse_ticks{};
+
+    uint32_t rate() const { return pit_frequency / (divisor ? divisor : 65536u); }
+    uint32_t ticks() const { return divisor ? divisor : 65536u; }
+    bool operator==(const SoundOutput&) const = default;
 };
 
 // Whoever owns the timer interrupt (vector 08h). The system's own handler only keeps time;
@@ -56,7 +74,7 @@ struct TimerVector {
 
 // What a host gives the machine.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // The program waits for input and the machine has none queued: return when something may
     // have arrived (an event, the next frame, the next script line).
@@ -65,6 +83,12 @@ public:
     virtual void pause(uint64_t nanoseconds) = 0;
     // A byte was printed to the text screen.
     virtual void text_output(uint8_t) {}
+    // A byte written to standard error: on the text screen like any other, and to the host's
+    // own standard error where it mirrors the screen.
+    virtual void error_output(uint8_t byte) { text_output(byte); }
+    // A line of text (code page 437) that a graphics screen shows, such as the SVGA kit's card
+    // menu, for hosts that mirror the screen on a terminal.
+    virtual void screen_text(std::string_view) {}
     // One event of what the platform saw, for the trace.
     virtual void trace(std::string_view) {}
 };
@@ -98,7 +122,7 @@ struct Pit {
 };
 
 class Machine {
-public:
+  public:
     Machine();
 
     void attach(Host* host) { host_ = host; }
@@ -151,7 +175,11 @@ public:
     const std::array<uint8_t, 768>& dac() const { return dac_; }
 
     // --- text screen (DOS output) ---
-    void print_char(uint8_t c);
+    void print_char(uint8_t c, bool standard_error = false);
+    // Tells the host a line of text that the graphics screen shows.
+    void mirror_screen_text(std::string_view line) {
+        if (host_) host_->screen_text(line);
+    }
     const TextScreen& text() const { return text_; }
 
     // --- keyboard: BIOS words, scan code in the high byte, character in the low ---
@@ -180,9 +208,10 @@ public:
     void set_timer_vector(TimerVector vector);
     // The device's mixing rate: samples per second of the timer at its divisor.
     uint32_t timer_rate() const { return pit_frequency / (pit_.divisor ? pit_.divisor : 65536u); }
-    // Renders frames of the timer's sound into out (frames * channels bytes). Silence (80h)
-    // when the timer is the system's. Called from the host's sound thread.
-    void render_sound(uint8_t* out, size_t frames);
+    // Renders frames of the timer's sound into out (frames * channels bytes) and says what
+    // they are, both under one lock. Silence (80h) when the timer is the system's. Called from
+    // the host's sound thread.
+    SoundOutput render_sound(uint8_t* out, size_t frames);
     SoundOutput sound_output() const;
     bool sound_playing() const;  // the timer's owner renders sound
 
@@ -203,7 +232,7 @@ public:
     }
     void mark_screen_dirty() { screen_dirty_ = true; }
 
-private:
+  private:
     void write_dac_data(uint8_t value) {  // red, green, blue, then on to the next entry
         dac_[dac_write_index_ * 3 + dac_write_component_] = value & 0x3F;
         ++dac_writes_untraced_;

@@ -1,5 +1,9 @@
 #include "platform/dos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +22,20 @@ std::FILE* file_of(int handle) {
     return handle >= first_file_handle && i < files.size() ? files[i] : nullptr;
 }
 
+// Opening a pipe for reading waits for its writer, and a folder or a device is no file: only a
+// regular file is opened, and without waiting.
+std::FILE* open_regular_file(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    std::FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 }  // namespace
 
 void dos_print(const char* text) {
@@ -25,8 +43,15 @@ void dos_print(const char* text) {
     for (const char* p = text; *p != '$'; ++p) m.print_char(uint8_t(*p));
 }
 
+int32_t dos_write(int handle, const char* text, uint16_t count) {
+    if (handle != 1 && handle != 2) return -1;
+    auto& m = machine::the_machine();
+    for (uint16_t i = 0; i < count; ++i) m.print_char(uint8_t(text[i]), handle == 2);
+    return count;
+}
+
 int dos_open(const char* name) {
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = open_regular_file(name);
     machine::the_machine().trace(std::string("open ") + name + (f ? " ok" : " fail"));
     if (!f) return -1;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -54,11 +79,15 @@ int32_t dos_read(int handle, void* buffer, uint16_t count) {
     return int32_t(n);
 }
 
-bool dos_seek(int handle, int32_t offset, SeekFrom from) {
+int64_t dos_seek(int handle, int32_t offset, SeekFrom from) {
     std::FILE* f = file_of(handle);
-    if (!f) return false;
+    if (!f) return -1;
+    const int whence = from == SeekFrom::Start ? SEEK_SET
+                       : from == SeekFrom::End ? SEEK_END
+                                               : SEEK_CUR;
     // DOS refuses a move before the start of the file; so do we.
-    return std::fseek(f, offset, from == SeekFrom::End ? SEEK_END : SEEK_CUR) == 0;
+    if (fseeko(f, offset, whence) != 0) return -1;
+    return int64_t(ftello(f));
 }
 
 void dos_resize_memory(uint16_t) {

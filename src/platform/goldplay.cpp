@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "modfile/protracker.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
 #include "platform/sound_devices.h"
@@ -28,7 +29,7 @@ MasterVolume& MasterVolume::operator=(uint16_t value) {
 
 namespace {
 
-constexpr int module_channels = 4;
+constexpr int module_channels = 4;  // what protracker::check_module lets through
 
 // A module as libopenmpt plays it for us. Its log goes nowhere: the console is the magazine's,
 // and each module has a stream of its own so that no two threads ever write to one.
@@ -43,29 +44,10 @@ struct Module {
               mod.get_interface(openmpt::ext::interactive_id))) {}
 };
 
-// The player plays four-channel ProTracker modules: 31 samples with a tag at offset 1,080
-// (M.K., M!K!, FLT4, 4CHN, ...) or the older 15 without one. libopenmpt plays what is left of
-// a cut file; we play nothing rather than a torn tune, so the file must hold all that its
-// header promises.
-bool complete_protracker_module(const openmpt::module& mod, const std::vector<uint8_t>& data) {
-    const std::string type = mod.get_metadata("type");
-    if ((type != "mod" && type != "stk") || mod.get_num_channels() != module_channels) return false;
-    const size_t samples = type == "stk" ? 15 : 31;
-    const size_t sample_headers = 20, sample_header_size = 30;
-    size_t size = sample_headers + samples * sample_header_size + 2 + 128 + (samples == 31 ? 4 : 0);
-    if (data.size() < size) return false;
-    size += size_t(mod.get_num_patterns()) * 64 * module_channels * 4;
-    for (size_t i = 0; i < samples; ++i) {
-        const uint8_t* length = &data[sample_headers + i * sample_header_size + 22];  // in words
-        size += 2 * (size_t(length[0]) << 8 | length[1]);
-    }
-    return data.size() >= size;
-}
-
 std::shared_ptr<Module> open_module(const std::vector<uint8_t>& data) {
     try {
         auto module = std::make_shared<Module>(data);
-        if (!module->interactive || !complete_protracker_module(module->mod, data)) return nullptr;
+        if (!module->interactive) return nullptr;
         auto& mod = module->mod;
         mod.set_repeat_count(-1);  // the song loops for as long as the magazine is open
         // Mixed as the period's PC mixers did: the nearest sample, no volume ramps (a note
@@ -89,13 +71,13 @@ machine::TimerVector saved_vector;
 // What the timer interrupt runs while the music plays. It is built on the main flow, so that
 // the interrupt itself neither allocates nor touches a file.
 class Player {
-public:
+  public:
     Player(std::shared_ptr<Module> module, uint16_t device, uint16_t divisor)
         : module_(std::move(module)),
           device_(device, divisor),
           rate_(int32_t(machine::pit_frequency / (divisor ? divisor : 65536u))) {}
 
-    int channels() const { return device_.channels(); }
+    const machine::SoundOutput& output() const { return device_.output(); }
 
     // The timer interrupt: the device's samples at the mixing rate.
     void render(uint8_t* out, size_t frames) {
@@ -125,7 +107,7 @@ public:
         std::memset(out, 0x80, frames * channels);
     }
 
-private:
+  private:
     static constexpr size_t mix_frames = 1024;
 
     std::shared_ptr<Module> module_;
@@ -157,15 +139,25 @@ void load_module(const char* name) {
     loaded_module.reset();
     int handle = dos_open(name);
     if (handle < 0) return;
+    // No module is larger than the largest four-channel one, so a larger file is not read at
+    // all, and no more than its size is read from a file that grows meanwhile.
+    const int64_t size = dos_seek(handle, 0, SeekFrom::End);
     std::vector<uint8_t> data;
-    uint8_t block[4096];
-    for (;;) {
-        int32_t n = dos_read(handle, block, sizeof block);
-        if (n <= 0) break;
-        data.insert(data.end(), block, block + n);
+    if (size >= 0 && protracker::check_size(uint64_t(size)).playable &&
+        dos_seek(handle, 0, SeekFrom::Start) == 0) {
+        data.resize(size_t(size));
+        size_t got = 0;
+        while (got < data.size()) {
+            const int32_t n = dos_read(handle, data.data() + got,
+                                       uint16_t(std::min<size_t>(data.size() - got, 32768)));
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        data.resize(got);
     }
     dos_close(handle);
-    loaded_module = open_module(data);
+    if (protracker::check_module(data.data(), data.size()).playable)
+        loaded_module = open_module(data);
 }
 
 void start_music() {
@@ -176,7 +168,7 @@ void start_music() {
     auto player = std::make_shared<Player>(loaded_module, sound_device, timer_divisor);
     machine::TimerVector vector;
     vector.owner = "player";
-    vector.output.channels = player->channels();
+    vector.output = player->output();
     vector.render = [player](uint8_t* out, size_t frames) { player->render(out, frames); };
     m.set_timer_vector(std::move(vector));
     program_timer(timer_divisor);

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/machine.h"
+
 class SoundDevice {
-public:
+  public:
     // device: 1-8 as the dialogue numbers them; divisor: timer channel 0's (0 means 65,536),
     // which sets the mixing rate and the PC speaker's pulse widths.
     SoundDevice(uint16_t device, uint16_t divisor);
@@ -21,6 +23,8 @@ public:
     bool present() const { return present_; }
     // 2 for the stereo devices, which take channels 1 and 4 left, 2 and 3 right.
     int channels() const { return channels_; }
+    // What the device's samples drive, for the host's output stage.
+    const machine::SoundOutput& output() const { return output_; }
 
     // Plays samples of the mixer's 16-bit output (frames x channels, interleaved when stereo):
     // out gets what the device sounds like, one byte a sample.
@@ -37,9 +41,10 @@ public:
         }
     }
 
-private:
+  private:
     bool present_ = false;
     bool dac_ = false;  // Covox or Sound Blaster
     int channels_ = 1;
     std::array<uint8_t, 256> level_{};  // the 8-bit sample the mixer hands over -> what is heard
+    machine::SoundOutput output_;
 };

@@ -1,6 +1,7 @@
 #include "platform/svga_kit.h"
 
 #include <cstring>
+#include <string>
 
 #include "machine/machine.h"
 #include "platform/bios.h"
@@ -25,12 +26,16 @@ int chosen_card = detected_card;
 
 enum Colour : uint8_t { Black = 0, Blue = 1, Cyan = 3, LightGrey = 7, DarkGrey = 8, Yellow = 14, White = 15 };
 
+// The menu's characters, row by row, for the hosts that show the screen on a terminal too.
+std::string menu_rows[30];
+
 // Text in the 16-colour mode through the BIOS font, one colour index per pixel.
 void put_text(int column, int row, const char* text, uint8_t fg, uint8_t bg) {
     auto& m = machine::the_machine();
     auto& vram = m.writable_video_memory();
     const uint8_t* font = m.rom_font();
     for (int i = 0; text[i] && column + i < 80; ++i) {
+        menu_rows[row][size_t(column + i)] = text[i];
         const uint8_t* glyph = font + uint8_t(text[i]) * 16;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 8; ++x)
@@ -46,6 +51,7 @@ void fill_rows(int first, int last, uint8_t colour) {
 
 void draw_menu() {
     char line[81];
+    for (std::string& row : menu_rows) row.assign(80, ' ');
     fill_rows(0, 29, Blue);
     fill_rows(0, 0, Cyan);
     put_text(1, 0, "SVGA Driver Kit", Black, Cyan);
@@ -75,6 +81,12 @@ void draw_menu() {
 
     put_text(left, top + 21, "Press 0-9 or A-F to choose a card, Esc to quit.", LightGrey, Blue);
     put_text(left, top + 22, "If unsure, take the detected one.", DarkGrey, Blue);
+
+    int last = 29;
+    while (last > 0 && menu_rows[last].find_first_not_of(' ') == std::string::npos) --last;
+    for (int row = 0; row <= last; ++row)
+        machine::the_machine().mirror_screen_text(
+            menu_rows[row].substr(0, menu_rows[row].find_last_not_of(' ') + 1));
 }
 
 }  // namespace

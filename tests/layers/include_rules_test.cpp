@@ -43,9 +43,10 @@ struct Layer {
 const std::vector<Layer> layers = {
     {{"src/content", "src/control", "src/input", "src/screen"}, {"src/data", "src/platform"}, {}},
     {{"src/codec"}, {}, {}},
+    {{"src/modfile"}, {}, {}},
     {{"src/data"}, {}, {}},
     {{"src/pklib"}, {}, {}},
-    {{"src/platform"}, {"src/machine"}, {"libopenmpt", "zlib"}},
+    {{"src/platform"}, {"src/machine", "src/modfile"}, {"libopenmpt"}},
     {{"src/machine"}, {}, {}},
     {{"src/host/common"}, {"src/codec", "src/machine"}, {"libpng"}},
     {{"src/host/headless"},
@@ -54,10 +55,14 @@ const std::vector<Layer> layers = {
     {{"src/host/sdl"},
      {"src/codec", "src/control/startup.h", "src/host/common", "src/machine"},
      {"SDL"}},
-    {{"tools/packer"}, {"src/codec", "src/data", "src/pklib"}, {"zlib"}},
+    {{"src/host/web"},
+     {"src/codec", "src/control/startup.h", "src/host/common", "src/machine"},
+     {}},
+    {{"tools/packer"}, {"src/codec", "src/data", "src/modfile", "src/pklib"}, {"zlib"}},
     {{"tools/fontconv"}, {"src/codec"}, {"zlib"}},
     {{"tools/picgen"}, {"src/codec"}, {}},
     {{"tools/modgen"}, {}, {}},
+    {{"tools/icon"}, {}, {"libpng"}},
 };
 
 bool within(const std::string& path, const std::string& folder_or_file) {
@@ -238,8 +243,7 @@ TEST(Layers, ForbiddenIncludesAreFoundWhereverTheyHide) {
         "only its own layer and src/codec, src/control/startup.h, src/host/common, src/machine",
         "src/host/headless/host.cpp:3: includes \"missing.h\", which is nowhere",
         "src/newfolder/x.cpp: its folder has no row in the table of layers",
-        "src/platform/ports.cpp:2: includes <SDL.h> of SDL, but src/platform may use libopenmpt, "
-        "zlib",
+        "src/platform/ports.cpp:2: includes <SDL.h> of SDL, but src/platform may use libopenmpt",
         "src/screen/text.cpp:4: includes src/machine/machine.h, but src/screen may include only "
         "its "
         "own layer and src/data, src/platform",
@@ -248,7 +252,7 @@ TEST(Layers, ForbiddenIncludesAreFoundWhereverTheyHide) {
         "own layer and src/data, src/platform",
         "tools/packer/store.cpp:1: includes src/machine/machine.h, but tools/packer may include "
         "only "
-        "its own layer and src/codec, src/data, src/pklib",
+        "its own layer and src/codec, src/data, src/modfile, src/pklib",
     };
     EXPECT_EQ(check_includes(tree.path()), want);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/test_module.h"
 #include "support/test_support.h"
 
 using machine::the_machine;
@@ -22,58 +23,6 @@ using machine::the_machine;
 namespace {
 
 // --- test modules, made here ---
-
-// One note of a test pattern. Rows run on across patterns: row 64 is row 0 of the second.
-struct Cell {
-    int row;
-    int channel;  // 0-3
-    int sample;   // 1-based
-    int period;   // Amiga period: 428 is C-2, 214 C-3
-};
-
-struct TestModule {
-    std::vector<std::vector<int8_t>> samples;  // each loops whole
-    std::vector<Cell> cells;
-    int patterns = 1;
-    const char* tag = "M.K.";  // nullptr: the old 15-sample layout without a tag
-};
-
-// A ProTracker module: speed 6 at 125 BPM (a row every 0.12 s), the patterns in order.
-std::vector<uint8_t> build(const TestModule& t) {
-    const int samples = t.tag ? 31 : 15;
-    const size_t orders = 20 + 30 * size_t(samples);
-    std::vector<uint8_t> m(orders + 2 + 128 + (t.tag ? 4 : 0), 0);
-    std::memcpy(m.data(), "player test", 11);
-    for (size_t i = 0; i < t.samples.size(); ++i) {
-        uint8_t* h = &m[20 + 30 * i];
-        const size_t words = t.samples[i].size() / 2;
-        h[22] = uint8_t(words >> 8), h[23] = uint8_t(words);
-        h[25] = 64;                                           // volume
-        h[28] = uint8_t(words >> 8), h[29] = uint8_t(words);  // loop: start 0, the whole sample
-    }
-    m[orders] = uint8_t(t.patterns);
-    m[orders + 1] = t.tag ? 127 : 120;
-    for (int p = 0; p < t.patterns; ++p) m[orders + 2 + size_t(p)] = uint8_t(p);
-    if (t.tag) std::memcpy(&m[1080], t.tag, 4);
-    std::vector<uint8_t> patterns(size_t(t.patterns) * 1024, 0);
-    for (const Cell& c : t.cells) {
-        uint8_t* n = &patterns[size_t(c.row) * 16 + size_t(c.channel) * 4];
-        n[0] = uint8_t((c.sample & 0xF0) | (c.period >> 8));
-        n[1] = uint8_t(c.period);
-        n[2] = uint8_t((c.sample & 0x0F) << 4);
-    }
-    m.insert(m.end(), patterns.begin(), patterns.end());
-    for (const auto& s : t.samples)
-        for (int8_t v : s) m.push_back(uint8_t(v));
-    return m;
-}
-
-// Full-scale square wave, 32 bytes a cycle: 259 Hz at period 428.
-std::vector<int8_t> square() {
-    std::vector<int8_t> s(32);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = i < 16 ? 127 : -128;
-    return s;
-}
 
 // Every 8-bit value once, from -128 up.
 std::vector<int8_t> ramp() {
@@ -84,7 +33,7 @@ std::vector<int8_t> ramp() {
 
 // A square note held on one channel.
 std::vector<uint8_t> one_channel(int channel, int period = 428) {
-    return build({{square()}, {{0, channel, 1, period}}});
+    return build_module({{square()}, {{0, channel, 1, period}}});
 }
 
 constexpr double square_hz = 3546895.0 / 428 / 32;  // the Amiga's clock through period 428
@@ -220,7 +169,7 @@ TEST_F(Player, DevicesQuantiseToTheirResolution) {
     };
     // Period 856 plays the ramp at 4.1 kHz, so even the lowest rate hears nearly every step.
     const auto loud =
-        build({{ramp()}, {{0, 0, 1, 856}, {0, 1, 1, 856}, {0, 2, 1, 856}, {0, 3, 1, 856}}});
+        build_module({{ramp()}, {{0, 0, 1, 856}, {0, 1, 1, 856}, {0, 2, 1, 856}, {0, 3, 1, 856}}});
     for (const Case& c : cases) {
         SCOPED_TRACE("device " + std::to_string(c.device) + " at divisor " +
                      std::to_string(c.divisor));
@@ -267,7 +216,7 @@ TEST_F(Player, PlaysInTuneAtEveryRateOfTheDialogue) {
 // --- the master volume ---
 
 TEST_F(Player, MasterVolumeScalesEveryChannelByItsSixtyFourths) {
-    const auto both_sides = build({{square()}, {{0, 0, 1, 428}, {0, 1, 1, 428}}});
+    const auto both_sides = build_module({{square()}, {{0, 0, 1, 428}, {0, 1, 1, 428}}});
     play(both_sides, 6, 59);
     for (uint16_t volume : {64, 48, 33, 32, 16, 8, 1, 0}) {
         SCOPED_TRACE("master volume " + std::to_string(volume));
@@ -286,7 +235,7 @@ TEST_F(Player, MasterVolumeScalesEveryChannelByItsSixtyFourths) {
 // meanwhile, so switching it on again brings back the song where it has got to, at full volume.
 TEST_F(Player, MuteSilencesWithinARowWhileTheSongPlaysOn) {
     // C-2 from row 0, C-3 from row 32 (3.84 s in).
-    play(build({{square()}, {{0, 0, 1, 428}, {32, 0, 1, 214}}}), 1, 119);
+    play(build_module({{square()}, {{0, 0, 1, 428}, {32, 0, 1, 214}}}), 1, 119);
     const uint32_t rate = the_machine().timer_rate();
     Heard before = listen(1.0);
     EXPECT_NEAR(before.pitch(rate), square_hz, 3.0);
@@ -332,10 +281,11 @@ TEST_F(Player, TheExitRampIsHeardAsAFade) {
 // --- module files ---
 
 TEST_F(Player, PlaysFourChannelModulesOfBothLayouts) {
-    for (const char* tag : {"M.K.", "M!K!", "FLT4", "4CHN", static_cast<const char*>(nullptr)}) {
+    for (const char* tag :
+         {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "4CHN", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(tag ? tag : "15 samples, no tag");
         TestModule t{{square(), ramp()}, {{0, 2, 1, 428}, {64, 2, 2, 428}}, 2, tag};
-        play(build(t), 1, 49);
+        play(build_module(t), 1, 49);
         const uint32_t rate = the_machine().timer_rate();
         Heard first_pattern = listen(1.0);
         EXPECT_NEAR(first_pattern.pitch(rate), square_hz, 3.0);
@@ -347,7 +297,7 @@ TEST_F(Player, PlaysFourChannelModulesOfBothLayouts) {
 }
 
 TEST_F(Player, AMissingCutOrDamagedFileIsSilenceAndNothingElse) {
-    const auto good = build({{square(), ramp()}, {{0, 0, 1, 428}, {0, 1, 2, 214}}, 2});
+    const auto good = build_module({{square(), ramp()}, {{0, 0, 1, 428}, {0, 1, 2, 214}}, 2});
     auto cut = [&](size_t size) {
         return std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(size));
     };

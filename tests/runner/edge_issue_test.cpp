@@ -17,8 +17,9 @@ std::string click_entry(int i) {
     const int x = i < 18 ? 40 : 368, y = (7 + i % 18) * 16 + 4;
     return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
-const std::string click_left = "click 40 450\n", click_right = "click 100 450\n", click_up = "click 160 450\n",
-                  click_sound = "click 246 450\n", click_print = "click 300 450\n", click_dos = "click 376 450\n",
+const std::string click_left = "click 40 450\n", click_right = "click 100 450\n",
+                  click_up = "click 160 450\n", click_sound = "click 246 450\n",
+                  click_print = "click 300 450\n", click_dos = "click 376 450\n",
                   click_credits = "click 530 450\n";
 
 ScreenModel menu(int section) {
@@ -26,7 +27,8 @@ ScreenModel menu(int section) {
     std::string title = title_line;
     title.back() = char('1' + section);
     m.draw_text(title, 32, 5, 254);
-    for (int i = 0; i < 36; ++i) m.draw_text(section_table[section][i].title, i < 18 ? 4 : 44, 7 + i % 18, 253);
+    for (int i = 0; i < 36; ++i)
+        m.draw_text(section_table[section][i].title, i < 18 ? 4 : 44, 7 + i % 18, 253);
     return m;
 }
 
@@ -40,7 +42,8 @@ std::vector<std::string> numbered(const std::string& tag, int from, int to) {
     std::vector<std::string> out;
     for (int i = from; i <= to; ++i) {
         char line[64];
-        std::snprintf(line, sizeof line, "%s %3d. sor: a lap %d. oldal\xA0n", tag.c_str(), i, (i - 1) / 20 + 1);
+        std::snprintf(line, sizeof line, "%s %3d. sor: a lap %d. oldal\xA0n", tag.c_str(), i,
+                      (i - 1) / 20 + 1);
         out.push_back(line);
     }
     return out;
@@ -55,7 +58,8 @@ void expect_snapshot(IssueFolder& issue, const std::string& name, const ScreenMo
 
 // The events a script line caused, from the line to the next one; the banks the pointer
 // selects as it moves are left out.
-std::vector<std::string> caused_by(const std::vector<std::string>& trace, const std::string& line, int nth = 0) {
+std::vector<std::string> caused_by(const std::vector<std::string>& trace, const std::string& line,
+                                   int nth = 0) {
     std::vector<std::string> out;
     int seen = -1;
     for (size_t i = 0; i < trace.size(); ++i) {
@@ -69,11 +73,14 @@ std::vector<std::string> caused_by(const std::vector<std::string>& trace, const 
 
 bool redraws(const std::vector<std::string>& events) {
     for (const std::string& e : events)
-        if (e.rfind("dac", 0) == 0 || e.rfind("display", 0) == 0 || e.rfind("mode", 0) == 0) return true;
+        if (e.rfind("dac", 0) == 0 || e.rfind("display", 0) == 0 || e.rfind("mode", 0) == 0)
+            return true;
     return false;
 }
 
-std::string trimmed(std::string s) { return s.substr(0, s.size() - 1); }
+std::string trimmed(std::string s) {
+    return s.substr(0, s.size() - 1);
+}
 
 }  // namespace
 
@@ -93,15 +100,17 @@ TEST(EdgeMenu, ClicksThatMustDoNothingCauseNoFadeAndNoRedraw) {
     // Left in the first section; a heading, its underline, an inert entry, a blank, an empty
     // slot; Up and Print; outside every zone; Right in the last section.
     std::string script = start + click_left + click_entry(11) + click_entry(12) + click_entry(13) +
-                         click_entry(14) + click_entry(15) + click_up + click_print + "click 5 420\n" +
-                         "click 300 475\n" + click_right + click_right + click_right + click_right + click_right +
-                         "snap last\n" + click_dos;
+                         click_entry(14) + click_entry(15) + click_up + click_print +
+                         "click 5 420\n" + "click 300 475\n" + click_right + click_right +
+                         click_right + click_right + click_right + "snap last\n" + click_dos;
     CommandResult r = issue.run(script);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const auto& t = issue.trace();
     EXPECT_FALSE(redraws(caused_by(t, trimmed(click_left))));
-    for (int i : {11, 12, 13, 14, 15}) EXPECT_FALSE(redraws(caused_by(t, trimmed(click_entry(i))))) << i;
-    for (const std::string& c : {click_up, click_print, std::string("click 5 420\n"), std::string("click 300 475\n")})
+    for (int i : {11, 12, 13, 14, 15})
+        EXPECT_FALSE(redraws(caused_by(t, trimmed(click_entry(i))))) << i;
+    for (const std::string& c :
+         {click_up, click_print, std::string("click 5 420\n"), std::string("click 300 475\n")})
         EXPECT_FALSE(redraws(caused_by(t, trimmed(c)))) << c;
     for (int n = 0; n < 4; ++n) EXPECT_TRUE(redraws(caused_by(t, trimmed(click_right), n)));
     EXPECT_FALSE(redraws(caused_by(t, trimmed(click_right), 4)));
@@ -112,8 +121,10 @@ TEST(EdgeMenu, SoundSwitchesTheMusicOffAndOnWithoutTouchingTheScreen) {
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
     CommandResult r = issue.run(start + click_sound + click_sound + click_dos);
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(caused_by(issue.trace(), trimmed(click_sound), 0), (std::vector<std::string>{"master-volume 0"}));
-    EXPECT_EQ(caused_by(issue.trace(), trimmed(click_sound), 1), (std::vector<std::string>{"master-volume 64"}));
+    EXPECT_EQ(caused_by(issue.trace(), trimmed(click_sound), 0),
+              (std::vector<std::string>{"master-volume 0"}));
+    EXPECT_EQ(caused_by(issue.trace(), trimmed(click_sound), 1),
+              (std::vector<std::string>{"master-volume 64"}));
 }
 
 TEST(EdgeMenu, TheExitFromSilenceTakesOneStep) {
@@ -128,7 +139,8 @@ TEST(EdgeMenu, TheExitFromSilenceTakesOneStep) {
 
 TEST(EdgeMenu, CreditsShowTheBoxAndOneClickReturnsToTheSameSection) {
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
-    CommandResult r = issue.run(start + click_right + click_credits + "snap credits\n" + click_dos + "snap back\n" + click_dos);
+    CommandResult r = issue.run(start + click_right + click_credits + "snap credits\n" + click_dos +
+                                "snap back\n" + click_dos);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     ScreenModel box = ScreenModel::background();
     for (int k = 0; k < 20; ++k) box.draw_text(credits_box[k], 8, 5 + k, 254);
@@ -139,9 +151,10 @@ TEST(EdgeMenu, CreditsShowTheBoxAndOneClickReturnsToTheSameSection) {
 TEST(EdgeReader, PagesTurnAndStopAtBothEnds) {
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
     // "Húsz sor": 20 lines, so a second, empty page; "Negyven sor": three pages.
-    std::string script = start + click_entry(0) + "snap p0\n" + click_right + "snap p1\n" + click_right +
-                         click_left + "snap again\n" + click_left + click_up + "snap menu\n" + click_entry(1) +
-                         click_right + click_right + "snap q2\n" + click_entry(5) + click_sound + click_credits + click_dos;
+    std::string script = start + click_entry(0) + "snap p0\n" + click_right + "snap p1\n" +
+                         click_right + click_left + "snap again\n" + click_left + click_up +
+                         "snap menu\n" + click_entry(1) + click_right + click_right + "snap q2\n" +
+                         click_entry(5) + click_sound + click_credits + click_dos;
     CommandResult r = issue.run(script);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     expect_snapshot(issue, "p0", page(numbered("H\xA3sz", 1, 20)));
@@ -229,11 +242,16 @@ TEST(EdgeViewer, PicturesOfEveryWriterAndSizeShowPixelForPixel) {
     int entry = 18;
     for (const char* who : {"im", "np"})
         for (int h : {480, 200, 350, 348, 400})
-            pictures.push_back({entry++, std::string(who) + "-" + (h == 200 ? "320x200" : "640x" + std::to_string(h)) + ".pcx", h});
-    for (int last : {25, 60, 177, 475, 0, 800}) pictures.push_back({entry++, "last-" + std::to_string(last) + ".pcx", 480});
+            pictures.push_back({entry++,
+                                std::string(who) + "-" +
+                                    (h == 200 ? "320x200" : "640x" + std::to_string(h)) + ".pcx",
+                                h});
+    for (int last : {25, 60, 177, 475, 0, 800})
+        pictures.push_back({entry++, "last-" + std::to_string(last) + ".pcx", 480});
 
     std::string script = start;
-    for (const Shown& p : pictures) script += click_entry(p.entry) + "snap pic" + std::to_string(p.entry) + "\nclick 5 5\n";
+    for (const Shown& p : pictures)
+        script += click_entry(p.entry) + "snap pic" + std::to_string(p.entry) + "\nclick 5 5\n";
     CommandResult r = issue.run(script + "snap after\n" + click_dos);
     ASSERT_EQ(r.exit_code, 0) << r.output;
 
@@ -268,14 +286,20 @@ TEST(EdgeStore, AMissingDamagedCutOrReplacedProgramFileEndsWithExitCodeTwo) {
         std::function<void(const std::string&)> harm;
         std::string message;
     } cases[] = {
-        {"missing", [](const std::string& exe) { std::filesystem::remove(exe); }, "not in the current folder"},
-        {"cut", [](const std::string& exe) { std::filesystem::resize_file(exe, std::filesystem::file_size(exe) - 3000); },
+        {"missing", [](const std::string& exe) { std::filesystem::remove(exe); },
+         "not in the current folder"},
+        {"cut",
+         [](const std::string& exe) {
+             std::filesystem::resize_file(exe, std::filesystem::file_size(exe) - 3000);
+         },
          "damaged"},
-        {"cut to nothing", [](const std::string& exe) { std::filesystem::resize_file(exe, 1000); }, "cut short"},
+        {"cut to nothing", [](const std::string& exe) { std::filesystem::resize_file(exe, 1000); },
+         "cut short"},
         {"damaged",
          [](const std::string& exe) {
              auto bytes = read_bytes(exe);
-             for (size_t i = bytes.size() - 20000; i < bytes.size() - 19000; i += 7) bytes[i] ^= 0x5A;
+             for (size_t i = bytes.size() - 20000; i < bytes.size() - 19000; i += 7)
+                 bytes[i] ^= 0x5A;
              write_bytes(exe, bytes);
          },
          "damaged"},
@@ -283,7 +307,8 @@ TEST(EdgeStore, AMissingDamagedCutOrReplacedProgramFileEndsWithExitCodeTwo) {
          [](const std::string& exe) {
              auto bytes = read_bytes(exe);
              uint32_t x = 12345;
-             for (size_t i = bytes.size() - uint32_t(-content_store_offset); i < bytes.size(); ++i) {
+             for (size_t i = bytes.size() - uint32_t(-content_store_offset); i < bytes.size();
+                  ++i) {
                  x = x * 1103515245 + 12345;
                  bytes[i] = uint8_t(x >> 16);
              }

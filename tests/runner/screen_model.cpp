@@ -27,7 +27,8 @@ ScreenModel ScreenModel::background() {
     ScreenModel m;
     std::vector<uint8_t> file(background_pcx, background_pcx + background_pcx_size);
     m.pixels = decode(file, 640 * 480);
-    for (int i = 0; i < 768; ++i) m.palette[size_t(i)] = uint8_t(file[file.size() - 768 + size_t(i)] >> 2);
+    for (int i = 0; i < 768; ++i)
+        m.palette[size_t(i)] = uint8_t(file[file.size() - 768 + size_t(i)] >> 2);
     return m;
 }
 
@@ -37,7 +38,8 @@ ScreenModel ScreenModel::picture(const std::string& pcx_path, int width, int hei
     m.height = height;
     std::vector<uint8_t> file = read_bytes(pcx_path);
     m.pixels = decode(file, size_t(width) * height);
-    for (int i = 0; i < 768; ++i) m.palette[size_t(i)] = uint8_t(file[file.size() - 768 + size_t(i)] >> 2);
+    for (int i = 0; i < 768; ++i)
+        m.palette[size_t(i)] = uint8_t(file[file.size() - 768 + size_t(i)] >> 2);
     return m;
 }
 
@@ -47,7 +49,8 @@ void ScreenModel::draw_text(const std::string& text, int column, int row, uint8_
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 8; ++x)
                 if (glyph[y] & (0x80 >> x))
-                    pixels[size_t(row * 16 + y) * size_t(width) + size_t((column + int(i)) * 8 + x)] = colour;
+                    pixels[size_t(row * 16 + y) * size_t(width) +
+                           size_t((column + int(i)) * 8 + x)] = colour;
     }
 }
 

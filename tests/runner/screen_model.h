@@ -10,7 +10,7 @@
 #include "support/test_support.h"
 
 class ScreenModel {
-public:
+  public:
     // The menu background: the picture file's pixels, its palette shifted right by 2.
     static ScreenModel background();
     // A picture file on a screen of width x height: its pixels from the top left on, followed

@@ -1,130 +1,20 @@
 // The magazine in a real window, on a virtual X display: the mouse mapped at any window size,
-// and the ways out. Needs Xvfb and xdotool (installed by scripts/install-deps).
+// the ways out and the failures, and what the terminal shows. Needs Xvfb, xdotool and openbox
+// (installed by scripts/install-deps).
 #include <gtest/gtest.h>
-
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <thread>
+#include <string>
 
-#include "runner/runner_support.h"
+#include "runner/window_support.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// An X server of our own for the length of a test.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        display_ = ":" + std::to_string(60 + getpid() % 200);
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !ready(); ++i) std::this_thread::sleep_for(50ms);
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool ready() const { return xdo("getdisplaygeometry").exit_code == 0; }
-    CommandResult xdo(const std::string& args) const {
-        return run_command("DISPLAY=" + display_ + " xdotool " + args);
-    }
-    const std::string& name() const { return display_; }
-
-private:
-    std::string display_;
-    pid_t pid_ = -1;
-};
-
-// QZ#13.EXE started on the display with its answers on standard input.
-class Program {
-public:
-    Program(const VirtualDisplay& x, const IssueFolder& issue, const std::string& keys) : x_(x) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(issue.path().c_str()) != 0) _exit(127);
-            setenv("DISPLAY", x.name().c_str(), 1);
-            unsetenv("SDL_VIDEODRIVER");
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // SDL loads the X11 and GL libraries at run time and unloads them at the end; what
-            // they leave allocated shows as leaks with no stack to tell them apart by.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            int pipefd[2];
-            if (pipe(pipefd) != 0) _exit(127);
-            if (write(pipefd[1], keys.data(), keys.size()) != ssize_t(keys.size())) _exit(127);
-            // The write end stays open in no one but us: keep standard input open for the run.
-            dup2(pipefd[0], STDIN_FILENO);
-            if (!freopen("/dev/null", "w", stdout)) _exit(127);
-            execl("./QZ#13.EXE", "QZ#13.EXE", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && window_.empty(); ++i) {
-            std::this_thread::sleep_for(100ms);
-            CommandResult r = x_.xdo("search --name 'GLIMMERWICK #13'");
-            if (r.exit_code == 0) window_ = r.output.substr(0, r.output.find('\n'));
-        }
-    }
-    ~Program() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& window() const { return window_; }
-    pid_t pid() const { return pid_; }
-
-    // Waits up to the limit for the program to end; its exit code, or -1.
-    int wait_exit(std::chrono::seconds limit) {
-        for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                ended_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return -1;
-    }
-
-    // Resizes the window and places the desktop pointer over pixel (x, y) of the 640 x 480
-    // screen, wherever the 4:3 picture sits in the window.
-    void point_at(int width, int height, int x, int y) {
-        x_.xdo("windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
-        std::this_thread::sleep_for(300ms);
-        int rw = width, rh = width * 3 / 4;
-        if (rh > height) rh = height, rw = height * 4 / 3;
-        const int left = (width - rw) / 2, top = (height - rh) / 2;
-        const int wx = left + int(std::floor((x + 0.5) * rw / 640.0));
-        const int wy = top + int(std::floor((y + 0.5) * rh / 480.0));
-        x_.xdo("mousemove --window " + window_ + " " + std::to_string(wx) + " " + std::to_string(wy));
-        std::this_thread::sleep_for(600ms);
-    }
-    void click() { x_.xdo("click --window " + window_ + " 1"); }
-    void key(const std::string& k) { x_.xdo("key --window " + window_ + " " + k); }
-
-private:
-    const VirtualDisplay& x_;
-    pid_t pid_ = -1;
-    std::string window_;
-    bool ended_ = false;
-};
-
-// The pointer's sprite has an all-khaki row 9: (41, 41, 26) through the DAC.
-bool pointer_drawn_at(const RgbImage& shot, int x, int y) {
-    for (int c = 0; c < 16; ++c)
-        if (shot.at(x + c, y + 9) != 0xA6A669u) return false;
-    return true;
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 }  // namespace
@@ -133,41 +23,161 @@ TEST(SdlWindow, TheHotSpotSitsUnderTheDesktopPointerAtAnyWindowSize) {
     VirtualDisplay x;
     ASSERT_TRUE(x.ready()) << "no Xvfb";
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    const RgbImage opening = runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\nkey 0\n");
     Program p(x, issue, "190");
     ASSERT_FALSE(p.window().empty()) << "no window";
-    std::this_thread::sleep_for(2500ms);  // the opening picture
+    ASSERT_TRUE(p.shows(opening)) << "the opening picture never showed";
     p.click();
-    std::this_thread::sleep_for(2500ms);  // its fade out, the menu's fade in, with room to spare
-    int shots = 0;
+    int round = 0;
     for (auto [w, h] : {std::pair{640, 480}, {1000, 600}, {700, 900}, {1280, 1024}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        const int px = 100 + 37 * shots, py = 150 + 29 * shots;
+        const int px = 100 + 37 * round, py = 150 + 29 * round;
+        ++round;
         p.point_at(w, h, px, py);
-        p.key("F12");
-        std::this_thread::sleep_for(500ms);
-        char name[32];
-        std::snprintf(name, sizeof name, "QZ13-%04d.png", ++shots);
-        const RgbImage shot = read_png(issue / name);
-        ASSERT_EQ(shot.width, 640);
-        EXPECT_TRUE(pointer_drawn_at(shot, px, py));
+        EXPECT_TRUE(p.shows([&](const RgbImage& s) { return pointer_drawn_at(s, px, py); }));
     }
     // The DOS button leaves: the screen and the music fade, then the process ends.
     p.point_at(800, 600, 376, 450);
+    ASSERT_TRUE(p.shows([](const RgbImage& s) { return pointer_drawn_at(s, 376, 450); }));
     p.click();
-    EXPECT_EQ(p.wait_exit(10s), 0);
+    EXPECT_EQ(p.wait_exit(), 0);
 }
 
 TEST(SdlWindow, AQuitRequestLeavesTheSameWayAsTheDosButton) {
     VirtualDisplay x;
     ASSERT_TRUE(x.ready()) << "no Xvfb";
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
-    // In the card menu, and in the menu after the opening picture: a request to quit (the
-    // window's close button, or a signal, both SDL's quit event) ends with exit code 0.
+    // In the card menu, and at the opening picture: a request to quit (the window's close
+    // button, or a signal, both SDL's quit event) ends with exit code 0.
     for (const std::string& keys : {std::string("19"), std::string("190")}) {
+        SCOPED_TRACE(keys);
+        std::string script;
+        for (char k : keys) script += std::string("key ") + k + "\n";
+        const RgbImage expected = runner_screen(QZ13_EDGE_ISSUE_OUT, script);
         Program p(x, issue, keys);
         ASSERT_FALSE(p.window().empty()) << "no window";
-        std::this_thread::sleep_for(keys.size() == 3 ? 3000ms : 800ms);
+        ASSERT_TRUE(p.shows(expected));
         kill(p.pid(), SIGTERM);
-        EXPECT_EQ(p.wait_exit(10s), 0) << keys;
+        EXPECT_EQ(p.wait_exit(), 0);
     }
+}
+
+// The display's connection breaks in the menu: the magazine leaves through its exit sequence
+// (the music fades out), then one line says why, with an exit code of its own.
+TEST(SdlWindow, ALostDisplayEndsWithOneLineAndItsOwnCode) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.ready()) << "no Xvfb";
+    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    const RgbImage opening = runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\nkey 0\n");
+    Program p(x, issue, "190");
+    ASSERT_FALSE(p.window().empty()) << "no window";
+    ASSERT_TRUE(p.shows(opening));
+    p.click();
+    p.point_at(640, 480, 200, 200);
+    ASSERT_TRUE(p.shows([](const RgbImage& s) { return pointer_drawn_at(s, 200, 200); }));
+    x.kill_server();
+    EXPECT_EQ(p.wait_exit(), 5);
+    const std::string errors = p.errors();
+    EXPECT_EQ(count(errors, "QZ#13.EXE: the connection to the display was lost\n"), 1u) << errors;
+    EXPECT_EQ(errors.find("X connection"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("XIO"), std::string::npos) << errors;
+}
+
+// A display on which SDL can make no renderer: one line naming SDL's error, and exit code 4,
+// before the dialogue asks anything.
+TEST(SdlWindow, AWindowThatCannotBeSetUpEndsWithSdlsErrorAndItsOwnCode) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.ready()) << "no Xvfb";
+    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    Program p(x, issue, "19", {{"LD_PRELOAD", QZ13_SDL_NO_RENDERER}});
+    EXPECT_EQ(p.wait_exit(), 4);
+    EXPECT_EQ(p.errors(),
+              "QZ#13.EXE: cannot set up the window (no renderer): no renderer on this test "
+              "display\n");
+}
+
+// F12 saves into the folder QZ13_SCREENSHOT_DIR names (the installed launcher's pictures
+// folder), after the pictures already there; a folder that cannot be written is named in the
+// message, and the magazine runs on.
+TEST(SdlWindow, F12SavesInTheFolderTheEnvironmentNames) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.ready()) << "no Xvfb";
+    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    TempDir shots;
+    write_bytes(shots / "QZ13-0001.png", {});
+    const std::string missing = shots / "missing";
+    for (const std::string& folder : {shots.path().string(), missing}) {
+        SCOPED_TRACE(folder);
+        Program p(x, issue, "19", {{"QZ13_SCREENSHOT_DIR", folder}});
+        ASSERT_FALSE(p.window().empty()) << "no window";
+        const std::string message = folder == missing
+                                        ? "cannot save the screen: " + missing +
+                                              "/QZ13-0001.png: No such file or directory\n"
+                                        : "screen saved as " + shots / "QZ13-0002.png\n";
+        p.key("F12");
+        EXPECT_TRUE(eventually([&] { return p.errors().find(message) != std::string::npos; }))
+            << p.errors();
+        kill(p.pid(), SIGTERM);
+        EXPECT_EQ(p.wait_exit(), 0);
+    }
+    EXPECT_EQ(read_png(shots / "QZ13-0002.png").width, 640);
+    for (const auto& e : std::filesystem::directory_iterator(issue.path()))
+        EXPECT_NE(e.path().filename().string().rfind("QZ13-", 0), 0u) << e.path();
+}
+
+// No sound device opens: one line says the music is silent and why, once, and the magazine
+// goes on.
+TEST(SdlWindow, ASoundDeviceThatCannotOpenIsOneLineAndTheMagazineRunsOn) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.ready()) << "no Xvfb";
+    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    const std::string nowhere = issue / "no-such-folder/card.raw";
+    Program p(x, issue, "190", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", nowhere}});
+    ASSERT_FALSE(p.window().empty()) << "no window";
+    ASSERT_TRUE(p.shows(runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\nkey 0\n")));
+    kill(p.pid(), SIGTERM);
+    EXPECT_EQ(p.wait_exit(), 0);
+    const std::string errors = p.errors();
+    EXPECT_EQ(count(errors, "QZ#13.EXE: no sound device opens, so the music is silent: "), 1u)
+        << errors;
+    EXPECT_NE(errors.find(nowhere), std::string::npos) << "SDL's own error names the file";
+}
+
+// A reader at the terminal sees the card menu's choices as well as the dialogue's.
+TEST(SdlWindow, TheCardMenuIsMirroredOnTheTerminal) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.ready()) << "no Xvfb";
+    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    Program p(x, issue, "19");
+    ASSERT_FALSE(p.window().empty()) << "no window";
+    ASSERT_TRUE(p.shows(runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\n")));
+    const std::string lines[] = {
+        " SVGA Driver Kit                                       640 x 480 x 256 colours\n",
+        "                ╔═ Choose your video card ═════════════════════╗\n",
+        "                ║  0  VESA VBE 1.2 compatible   ◄ detected     ║\n",
+        "                ║  F  Realtek RTG3106                          ║\n",
+        "                ╚══════════════════════════════════════════════╝\n",
+        "                Press 0-9 or A-F to choose a card, Esc to quit.\n",
+    };
+    const std::string out = p.output();
+    size_t at = out.find(" * GLIMMERWICK #13 SETUP *");
+    ASSERT_NE(at, std::string::npos) << out;
+    for (const std::string& line : lines) {
+        at = out.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << out;
+    }
+}
+
+// The program file cannot be read: the line that says so goes to standard error (and the text
+// screen), so that it reaches the terminal when the output goes elsewhere.
+TEST(SdlWindow, AContentFailureIsReportedOnStandardError) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.ready()) << "no Xvfb";
+    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
+    std::filesystem::rename(issue / "QZ#13.EXE", issue / "renamed.exe");
+    Program p(x, issue, "190", {}, "renamed.exe");
+    EXPECT_EQ(p.wait_exit(), 2);
+    const std::string message = "QZ#13.EXE: the program file is not in the current folder";
+    EXPECT_NE(p.errors().find(message), std::string::npos) << p.errors();
+    EXPECT_EQ(p.output().find(message), std::string::npos);
 }

@@ -72,7 +72,7 @@ TEST(SdlProgram, WithoutADisplayRunsTheDialogueOnTheTerminal) {
     IssueFolder issue;
     // Answers come from standard input; with no display there is no VGA.
     CommandResult r = run_command(
-        "printf '0x19' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER './QZ#13.EXE'",
+        "printf '0x19' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR './QZ#13.EXE'",
         issue.path());
     EXPECT_EQ(r.exit_code, 1) << r.output;
     EXPECT_NE(r.output.find(" * GLIMMERWICK #13 SETUP *\n"), std::string::npos);
@@ -80,6 +80,8 @@ TEST(SdlProgram, WithoutADisplayRunsTheDialogueOnTheTerminal) {
               std::string::npos);
     EXPECT_NE(r.output.find("Használd a karakteres olvasót:  QZREADER.EXE\n"), std::string::npos);
     EXPECT_EQ(r.output.find("ALSA"), std::string::npos);
+    // SDL's complaints about the environment are no news without a display.
+    EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
 
     // Standard input ends before the dialogue does: no key can ever come.
     r = run_command(

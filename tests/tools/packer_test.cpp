@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "packer/store.h"
 #include "packer/text.h"
 #include "pklib/pklib.h"
+#include "support/test_module.h"
 
 namespace {
 
@@ -205,6 +207,12 @@ std::string article_of_size(size_t size) {
     return text;
 }
 
+// A module of one pattern with a note of a square wave; the tag at offset 1,080 (none: the
+// older layout of 15 samples).
+std::string module_file(const char* tag = "M.K.") {
+    return chars(build_module({{square()}, {{0, 0, 1, 428}}, 1, tag}));
+}
+
 struct IssueFiles {
     std::vector<std::string> manifest;          // line n is manifest[n - 1]
     std::map<std::string, std::string> files;   // in the issue folder
@@ -268,7 +276,7 @@ IssueFiles small_issue() {
     f.files["articles/vege.txt"] = "Vége.\n";
     f.files["credits.txt"] = credits_text();
     f.search["pictures/kicsi.pcx"] = chars(make_pcx({.width = 320, .height = 200}));
-    f.search["music/qz13.mod"] = std::string("M.K.\0\1\2", 7);
+    f.search["music/qz13.mod"] = module_file();
     return f;
 }
 
@@ -448,7 +456,7 @@ TEST_F(PackerTest, WritesTheStoreTheSourceAndTheModule) {
         packer::build_issue(issue_dir(root), {search_dir(root)}, faults);
     ASSERT_TRUE(issue);
     EXPECT_EQ(read(store(root)), chars(issue->store));
-    EXPECT_EQ(read(out_dir(root) / "QZ#13.MOD"), std::string("M.K.\0\1\2", 7));
+    EXPECT_EQ(read(out_dir(root) / "QZ#13.MOD"), module_file());
     const std::string text = read(source(root));
     EXPECT_EQ(text, packer::generate_source(*issue));
 
@@ -1269,6 +1277,12 @@ std::vector<Refusal> refusals() {
         {"missing module",
          [](IssueFiles& f) { f.search.erase("music/qz13.mod"); },
          {"{m}:4: cannot find music/qz13.mod (looked in {i}, {s})"}},
+        {"a folder for the module",
+         [](IssueFiles& f) {
+             f.search.erase("music/qz13.mod");
+             f.search["music/qz13.mod/x"] = "x";
+         },
+         {"{m}:4: cannot read {s}/music/qz13.mod: it is a folder"}},
         {"a folder for a file",
          [](IssueFiles& f) {
              f.files.erase("articles/hirek.txt");
@@ -1393,6 +1407,84 @@ TEST_F(PackerTest, RefusesWithEveryFaultNamedAndWritesNothing) {
                 "{s}", search_dir(base).string()));
         EXPECT_EQ(result.errors, expected);
         EXPECT_EQ(snapshot(base), before);
+    }
+}
+
+// The packer takes as the issue's music only what the player plays: the rule is the player's.
+TEST_F(PackerTest, TakesOnlyTheModulesThePlayerPlays) {
+    std::string random(3000, '\0');
+    uint32_t x = 1994;
+    for (char& c : random) c = char((x = x * 1103515245 + 12345) >> 16);
+    std::string xm = "Extended Module: packer test\x1A" + std::string("FastTracker v2.00   ");
+    xm += std::string(400, '\0');
+    const std::string cut = module_file().substr(0, module_file().size() - 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string fault;  // after "{m}:4: {s}/music/qz13.mod: "; empty when taken
+    } cases[] = {
+        {"M.K.", module_file("M.K."), ""},
+        {"FLT4", module_file("FLT4"), ""},
+        {"15 samples", module_file(nullptr), ""},
+        {"XM", xm,
+         "an XM (FastTracker 2) module; the player plays four-channel ProTracker modules"},
+        {"6 channels", module_file("6CHN"),
+         "a 6-channel module; the player plays four-channel ones"},
+        {"empty", "", "the file is empty"},
+        {"random bytes", random, "not a ProTracker module"},
+        {"cut short", cut, "cut short: 2139 bytes where its header promises 2140"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = root / replace_all(c.name, " ", "-");
+        IssueFiles f = small_issue();
+        f.search["music/qz13.mod"] = c.bytes;
+        lay_out(base, f);
+        const Run r = run(base);
+        if (c.fault.empty()) {
+            EXPECT_EQ(r.status, 0) << joined(r.errors);
+            EXPECT_EQ(read(out_dir(base) / "QZ#13.MOD"), c.bytes);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.errors, std::vector<std::string>{
+                                    (issue_dir(base) / "manifest.txt").string() +
+                                    ":4: " + (search_dir(base) / "music/qz13.mod").string() + ": " +
+                                    c.fault});
+            EXPECT_FALSE(fs::exists(out_dir(base) / "QZ#13.MOD"));
+        }
+    }
+}
+
+// A module that is no file to read: the packer says so at once, and reads nothing huge.
+TEST_F(PackerTest, AModuleThatIsNoFileToReadIsRefusedWithoutWaiting) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string fault;
+    } cases[] = {
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "cannot read {p}: it is not a regular file"},
+        {"/dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "cannot read {p}: it is not a regular file"},
+        {"700 MB",
+         [](const fs::path& p) {
+             write(p, module_file());
+             fs::resize_file(p, 700u << 20);
+         },
+         "{p}: 734003200 bytes, more than the largest four-channel module (4195326)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = root / replace_all(c.name, "/", "-");
+        lay_out(base, small_issue());
+        const fs::path module = search_dir(base) / "music/qz13.mod";
+        fs::remove(module);
+        c.make(module);
+        const Run r = run(base);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errors,
+                  std::vector<std::string>{(issue_dir(base) / "manifest.txt").string() +
+                                           ":4: " + replace_all(c.fault, "{p}", module.string())});
     }
 }
 

@@ -1,5 +1,9 @@
 #include "packer/issue.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "modfile/protracker.h"
 #include "packer/manifest.h"
 #include "packer/pcx.h"
 
@@ -17,26 +22,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole file, or the reason it cannot be read.
-std::optional<std::string> read_file(const fs::path& path, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "it is a folder";
-        return std::nullopt;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+// The whole file, or the reason it cannot be read. Only a regular file is read, and opening it
+// never waits (a pipe would wait for a writer). A file larger than `most` is not read at all;
+// its size is set and the bytes are left empty.
+std::optional<std::string> read_file(const fs::path& path, std::string& error, uint64_t* size,
+                                     uint64_t most = std::numeric_limits<uint64_t>::max()) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return std::nullopt;
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int stat_errno = errno;
+        error = fstat(fd, &st) != 0   ? std::strerror(stat_errno)
+                : S_ISDIR(st.st_mode) ? "it is a folder"
+                                      : "it is not a regular file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    *size = uint64_t(st.st_size);
     std::string bytes;
+    if (*size > most) {
+        ::close(fd);
+        return bytes;
+    }
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool failed = std::ferror(f);
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, size_t(n));
     const int read_errno = errno;
-    std::fclose(f);
-    if (failed) {
+    ::close(fd);
+    if (n < 0) {
         error = std::strerror(read_errno);
         return std::nullopt;
     }
@@ -52,10 +68,12 @@ struct Loader {
 
     struct Loaded {
         std::string display;  // the path as messages show it
-        std::string bytes;
+        std::string bytes;    // empty, unread, when the file is larger than asked for
+        uint64_t size = 0;
     };
 
-    std::optional<Loaded> load(int line, const std::string& path) {
+    std::optional<Loaded> load(int line, const std::string& path,
+                               uint64_t most = std::numeric_limits<uint64_t>::max()) {
         const fs::path given(path);
         std::optional<fs::path> found;
         std::error_code ec;
@@ -76,12 +94,13 @@ struct Loader {
             return std::nullopt;
         }
         std::string error;
-        std::optional<std::string> bytes = read_file(*found, error);
+        uint64_t size = 0;
+        std::optional<std::string> bytes = read_file(*found, error, &size, most);
         if (!bytes) {
             faults.at(manifest, line, cat("cannot read ", found->string(), ": ", error));
             return std::nullopt;
         }
-        return Loaded{found->string(), std::move(*bytes)};
+        return Loaded{found->string(), std::move(*bytes), size};
     }
 
     std::string where(int line, const Loaded& file) const {
@@ -108,6 +127,20 @@ struct Loader {
         return pcx;
     }
 
+    // The music, if the player would play it: the same rule, asked before and after reading.
+    std::optional<std::vector<uint8_t>> module(int line, const std::string& path) {
+        std::optional<Loaded> file = load(line, path, protracker::largest_module);
+        if (!file) return std::nullopt;
+        const std::vector<uint8_t> bytes(file->bytes.begin(), file->bytes.end());
+        protracker::Verdict verdict = protracker::check_size(file->size);
+        if (verdict.playable) verdict = protracker::check_module(bytes.data(), bytes.size());
+        if (!verdict.playable) {
+            faults.at(manifest, line, cat(file->display, ": ", verdict.why));
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
     std::vector<uint8_t> article(int line, const std::string& path) {
         if (auto known = articles.find(path); known != articles.end()) return known->second;
         std::optional<Loaded> file = load(line, path);
@@ -125,7 +158,8 @@ std::optional<Issue> build_issue(const fs::path& issue_dir, const std::vector<fs
                                  Faults& faults) {
     const fs::path manifest_path = issue_dir / "manifest.txt";
     std::string error;
-    const std::optional<std::string> text = read_file(manifest_path, error);
+    uint64_t size = 0;
+    const std::optional<std::string> text = read_file(manifest_path, error, &size);
     if (!text) {
         faults.in(manifest_path.string(), cat("cannot read: ", error));
         return std::nullopt;
@@ -149,10 +183,7 @@ std::optional<Issue> build_issue(const fs::path& issue_dir, const std::vector<fs
             if (auto box = load_credits(file->bytes, file->display, faults)) issue.credits = *box;
         }
     }
-    if (m.module.line != 0) {
-        if (auto file = loader.load(m.module.line, m.module.path))
-            issue.module = std::vector<uint8_t>(file->bytes.begin(), file->bytes.end());
-    }
+    if (m.module.line != 0) issue.module = loader.module(m.module.line, m.module.path);
 
     // Every entry is checked, even in a manifest whose layout is wrong, so that one run
     // reports all there is to fix.

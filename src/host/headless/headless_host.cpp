@@ -43,13 +43,24 @@ HeadlessHost::HeadlessHost(std::istream& script, std::ostream& out, const Headle
         trace_.open(options_.trace_path, std::ios::trunc);
         if (!trace_) throw Error{"cannot write the trace " + options_.trace_path};
     }
+    // Until the music starts the device plays nothing: an empty recording at the timer's rate.
+    auto& m = machine::the_machine();
     if (!options_.wav_path.empty()) {
-        if (!wav_.open(options_.wav_path)) throw Error{"cannot write the recording " + options_.wav_path};
+        if (!wav_.open(options_.wav_path, m.timer_rate(), 1))
+            throw Error{"cannot write the recording " + options_.wav_path};
         recording_ = true;
+    }
+    if (!options_.listen_path.empty()) {
+        if (!listen_.open(options_.listen_path, listen_rate, OutputStage::channels))
+            throw Error{"cannot write the recording " + options_.listen_path};
+        listening_ = true;
     }
 }
 
-HeadlessHost::~HeadlessHost() { wav_.close(); }
+HeadlessHost::~HeadlessHost() {
+    wav_.close();
+    listen_.close();
+}
 
 void HeadlessHost::trace(std::string_view event) {
     if (trace_.is_open()) trace_ << event << '\n';
@@ -64,28 +75,61 @@ void HeadlessHost::text_output(uint8_t byte) {
 void HeadlessHost::advance(uint64_t ns) {
     auto& m = machine::the_machine();
     m.advance_clock(ns);
-    if (!recording_) return;
-    // The device plays only while the player owns the timer.
+    if (!recording_ && !listening_) return;
+    // The device plays only while the player owns the timer; so do the recordings.
     if (!m.sound_playing()) {
         pending_frames_ = 0;
+        stage_.reset();
         return;
     }
+    if (listening_)
+        record_listener(ns);
+    else
+        record_device(ns);
+}
+
+// The device's samples at its rate, as the virtual clock runs.
+void HeadlessHost::record_device(uint64_t ns) {
+    auto& m = machine::the_machine();
     const uint32_t rate = m.timer_rate();
-    const int channels = m.sound_output().channels;
     pending_frames_ += double(ns) * rate / 1e9;
     size_t frames = size_t(pending_frames_);
     pending_frames_ -= double(frames);
     std::vector<uint8_t> buffer;
     while (frames > 0) {
         size_t n = std::min<size_t>(frames, 4096);
-        buffer.resize(n * size_t(channels));
-        m.render_sound(buffer.data(), n);
-        wav_.write(buffer.data(), n, rate, channels);
+        buffer.resize(n * 2);
+        const machine::SoundOutput format = m.render_sound(buffer.data(), n);
+        wav_.write(buffer.data(), n, format.rate(), format.channels);
         frames -= n;
     }
 }
 
-void HeadlessHost::pause(uint64_t nanoseconds) { advance(nanoseconds); }
+// What the listener hears at 48 kHz; the output stage asks the device for its samples as it
+// needs them, and those are the device's recording.
+void HeadlessHost::record_listener(uint64_t ns) {
+    auto& m = machine::the_machine();
+    pending_frames_ += double(ns) * listen_rate / 1e9;
+    size_t frames = size_t(pending_frames_);
+    pending_frames_ -= double(frames);
+    auto device = [&](uint8_t* out, size_t n) {
+        const machine::SoundOutput format = m.render_sound(out, n);
+        if (recording_) wav_.write(out, n, format.rate(), format.channels);
+        return format;
+    };
+    std::vector<int16_t> buffer;
+    while (frames > 0) {
+        size_t n = std::min<size_t>(frames, 4096);
+        buffer.resize(n * OutputStage::channels);
+        stage_.render(buffer.data(), n, device);
+        listen_.write(buffer.data(), n, listen_rate, OutputStage::channels);
+        frames -= n;
+    }
+}
+
+void HeadlessHost::pause(uint64_t nanoseconds) {
+    advance(nanoseconds);
+}
 
 void HeadlessHost::wait_for_input() {
     std::string line;
@@ -127,15 +171,18 @@ void HeadlessHost::run_line(const std::string& line) {
             const std::optional<uint8_t> c = cp437::from_utf8(rest, pos);
             if (!c) fail("a character code page 437 does not have");
             m.push_key(machine::keys::for_character(*c));
-            if (command == "key" && pos != rest.size()) fail("one character, or esc, enter, space, f1-f12");
+            if (command == "key" && pos != rest.size())
+                fail("one character, or esc, enter, space, f1-f12");
         }
     } else if (command == "move" || command == "click" || command == "rclick") {
         std::istringstream args(rest);
         std::string xs, ys, extra;
         int x, y;
-        if (!(args >> xs >> ys) || (args >> extra) || !parse_int(xs, &x) || !parse_int(ys, &y) || x < 0 || y < 0)
+        if (!(args >> xs >> ys) || (args >> extra) || !parse_int(xs, &x) || !parse_int(ys, &y) ||
+            x < 0 || y < 0)
             fail("needs X Y in pixels");
-        uint8_t held = m.mouse().pending.empty() ? m.mouse().current.buttons : m.mouse().pending.back().buttons;
+        uint8_t held = m.mouse().pending.empty() ? m.mouse().current.buttons
+                                                 : m.mouse().pending.back().buttons;
         if (command == "move") {
             m.queue_mouse({x * 2, y * 2, held});
         } else {
@@ -153,14 +200,16 @@ void HeadlessHost::run_line(const std::string& line) {
     } else if (command == "wait") {
         char* end = nullptr;
         double seconds = std::strtod(rest.c_str(), &end);
-        if (rest.empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) fail("needs seconds");
+        if (rest.empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400)
+            fail("needs seconds");
         advance(uint64_t(std::llround(seconds * 1e9)));
     } else {
         fail("unknown command");
     }
 }
 
-int run_headless(std::istream& script, std::ostream& out, std::ostream& err, const HeadlessOptions& options) {
+int run_headless(std::istream& script, std::ostream& out, std::ostream& err,
+                 const HeadlessOptions& options) {
     auto& m = machine::the_machine();
     try {
         HeadlessHost host(script, out, options);

@@ -1,5 +1,6 @@
 // qz13-headless: runs the magazine from a script with no window and no sound card.
-// Usage: qz13-headless [--trace FILE] [--snapshots DIR] [--wav FILE] [--no-vga] SCRIPT
+// Usage: qz13-headless [--trace FILE] [--snapshots DIR] [--wav FILE] [--listen FILE] [--no-vga]
+// SCRIPT
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -17,21 +18,31 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (!std::strcmp(argv[i], "--trace")) options.trace_path = value("--trace");
-        else if (!std::strcmp(argv[i], "--snapshots")) options.snapshot_dir = value("--snapshots");
-        else if (!std::strcmp(argv[i], "--wav")) options.wav_path = value("--wav");
-        else if (!std::strcmp(argv[i], "--no-vga")) options.vga = false;
-        else if (!script_path && (argv[i][0] != '-' || !std::strcmp(argv[i], "-"))) script_path = argv[i];
+        if (!std::strcmp(argv[i], "--trace"))
+            options.trace_path = value("--trace");
+        else if (!std::strcmp(argv[i], "--snapshots"))
+            options.snapshot_dir = value("--snapshots");
+        else if (!std::strcmp(argv[i], "--wav"))
+            options.wav_path = value("--wav");
+        else if (!std::strcmp(argv[i], "--listen"))
+            options.listen_path = value("--listen");
+        else if (!std::strcmp(argv[i], "--no-vga"))
+            options.vga = false;
+        else if (!script_path && (argv[i][0] != '-' || !std::strcmp(argv[i], "-")))
+            script_path = argv[i];
         else {
-            std::cerr << "usage: qz13-headless [--trace FILE] [--snapshots DIR] [--wav FILE] [--no-vga] SCRIPT\n";
+            std::cerr << "usage: qz13-headless [--trace FILE] [--snapshots DIR] [--wav FILE] "
+                         "[--listen FILE] [--no-vga] SCRIPT\n";
             return 2;
         }
     }
     if (!script_path) {
-        std::cerr << "usage: qz13-headless [--trace FILE] [--snapshots DIR] [--wav FILE] [--no-vga] SCRIPT\n";
+        std::cerr << "usage: qz13-headless [--trace FILE] [--snapshots DIR] [--wav FILE] [--listen "
+                     "FILE] [--no-vga] SCRIPT\n";
         return 2;
     }
-    if (!std::strcmp(script_path, "-")) return run_headless(std::cin, std::cout, std::cerr, options);
+    if (!std::strcmp(script_path, "-"))
+        return run_headless(std::cin, std::cout, std::cerr, options);
     std::ifstream script(script_path);
     if (!script) {
         std::cerr << "qz13-headless: cannot read the script " << script_path << "\n";
