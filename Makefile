@@ -3,7 +3,6 @@ SHELL := /bin/bash
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
-FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -67,17 +66,19 @@ run:
 
 # Every test (the site's too, so make web first), then every test again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer but for the soak run (long) and the package's (it
-# checks the packaging, not the code), then the tests of other threads (their names say Thread)
-# built with ThreadSanitizer.
+# checks the packaging, not the code), where each fuzz target also runs for a few thousand
+# inputs, then the tests of other threads (their names say Thread) built with ThreadSanitizer.
 test: build-tests web sanitize-build tsan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
 	  --label-exclude '^(soak|package)$$'
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R Thread --no-tests=error
 
+# The sanitizer build is clang's, with libFuzzer's coverage: it holds the fuzz targets too.
+SANITIZE_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) \
+	-DQZ13_TESTS=ON -DQZ13_SANITIZE=ON -DQZ13_FUZZ=ON >/dev/null
 sanitize-build: test-deps
-	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DQZ13_TESTS=ON \
-	  -DQZ13_SANITIZE=ON >/dev/null
+	@$(SANITIZE_CONFIGURE)
 	@$(CMAKE_BUILD) $(SANITIZE_BUILD) -j $(JOBS)
 
 # Only the two test programs that hold the thread tests: the player's audio thread against the
@@ -92,12 +93,12 @@ tsan-build: test-deps
 bench: configure-tests web
 	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target bench
 
-# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from the built issue.
-fuzz: test-deps configure
-	@$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DQZ13_FUZZ=ON -DQZ13_TESTS=OFF >/dev/null
-	@$(CMAKE_BUILD) $(FUZZ_BUILD) -j $(JOBS) --target qz13-fuzz-all
-	scripts/fuzz $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), seeded from issue #13 and the
+# test issue, in the sanitizer build; at the end, each one's runs a second.
+fuzz: test-deps
+	@$(SANITIZE_CONFIGURE)
+	@$(CMAKE_BUILD) $(SANITIZE_BUILD) -j $(JOBS) --target qz13-fuzz-all
+	scripts/fuzz $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 # The README's pictures, taken by the headless runner in issue #13.
 screenshots: build
@@ -141,4 +142,4 @@ serve-web:
 	node scripts/serve-web.mjs "$$site" $(PORT)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)

@@ -1,4 +1,7 @@
-// decode_pcx_block on any bytes, cut into blocks of 4,096 and into random blocks.
+// decode_pcx_block on any bytes, twice: in explode's blocks of 4,096 from the top of the
+// screen, and in random blocks from further on in video memory, as if an earlier part of the
+// stream had been decoded there - within reach of the card's end, so that a short input meets
+// it too.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +18,10 @@ void decode(const uint8_t* data, size_t size, bool random_blocks) {
     row_length = screen_width;
     reset_pcx_stream();
     Splitter split(size);
+    if (random_blocks) {
+        const uint32_t start = machine::video_memory_size - uint32_t(split.next()) * 64;
+        pcx_stream.position = {uint8_t(start >> 16), uint16_t(start)};
+    }
     for (size_t at = 0; at < size;) {
         size_t n = random_blocks ? split.next() : 4096;
         if (n > size - at) n = size - at;

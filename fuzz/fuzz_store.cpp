@@ -1,54 +1,56 @@
-// unpack_item with the real explode on any store: the input is the program file's store, its
-// first stream an article and then a picture, and every way out must be the orderly one.
+// The store end to end: unpack_item with the real explode on any stream, the program file's
+// last (fuzz/program_file.h), shown as a picture through the viewer's write callback; every way
+// out must be the orderly one. Explode's blocks are kept and then given to the reader's write
+// callback as well, as load_article would give them: the same stream and the same failure,
+// without unpacking it twice. The stages apart: fuzz_unpack, fuzz_picture and fuzz_article.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <vector>
 
 #include "content/article_reader.h"
 #include "content/content_store.h"
 #include "content/picture_viewer.h"
-#include "data/builtin.h"
 #include "fuzz/fuzz_host.h"
+#include "fuzz/program_file.h"
 #include "screen/banked_screen.h"
 #include "screen/pcx.h"
 
 namespace {
 
-// The program file: the input, then zeros up to the store's length, so that the store found
-// from the end of the file starts with the input.
-void write_program_file(const uint8_t* data, size_t size) {
-    const size_t store_length = size_t(-int64_t(content_store_offset));
-    std::ofstream("QZ#13.EXE", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    // The zeros cost nothing to write this way: the file system keeps them as a hole.
-    if (size < store_length) std::filesystem::resize_file("QZ#13.EXE", store_length);
-}
+std::vector<std::vector<uint8_t>> blocks;
 
-template <typename Unpack>
-void try_unpack(Unpack unpack) {
-    try {
-        unpack();
-    } catch (const machine::ProcessExit& e) {
-        if (e.code != 2) __builtin_trap();  // a failure ends with 2, nothing else
-    }
+void show_and_keep(uint8_t* block, uint16_t* count) {
+    blocks.emplace_back(block, block + *count);
+    picture_write_block(block, count);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_scratch_folder("qz13-fuzz-store");
+    static ProgramFile program_file(QZ13_STORE);
+    const uint32_t entry = program_file.place(data, size);
     fresh_machine();
     machine::the_machine().set_mode(machine::VideoMode::Svga640x480);
-    write_program_file(data, size);
-    try_unpack([] { load_article(0); });
-    try_unpack([] {
-        current_bank = 0;
-        row_length = screen_width;
-        block_length = prev_block_length = 0;
-        reset_pcx_stream();
-        unpack_item(0, picture_write_block);
+    current_bank = 0;
+    row_length = screen_width;
+    block_length = prev_block_length = 0;
+    reset_pcx_stream();
+    blocks.clear();
+    try {
+        unpack_item(entry, show_and_keep);
         picture_palette();
-    });
+    } catch (const machine::ProcessExit& e) {
+        if (e.code != 2) __builtin_trap();  // a failure ends with 2, nothing else
+    }
+    program_file.restore();
+
+    if (blocks.empty()) return 0;  // no header: explode wrote nothing
+    text_length = 0;
+    for (std::vector<uint8_t>& block : blocks) {
+        uint16_t count = uint16_t(block.size());
+        append_text(block.data(), &count);
+    }
+    if (text_length > max_text_length || text_buffer[text_length + 1] != '$') __builtin_trap();
     return 0;
 }

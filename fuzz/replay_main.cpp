@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         const fs::path p = fs::absolute(argv[i]);
         if (fs::is_directory(p)) {
             for (const auto& e : fs::directory_iterator(p))
-                if (e.is_regular_file()) files.push_back(e.path());
+                if (e.is_regular_file() && !e.path().filename().string().starts_with('.'))
+                    files.push_back(e.path());  // not the .keep of an empty folder
         } else if (fs::exists(p)) {
             files.push_back(p);
         }

@@ -17,7 +17,7 @@ Machine::Machine() : vram_(video_memory_size, 0) {
 }
 
 void Machine::reset() {
-    std::fill(vram_.begin(), vram_.end(), 0);
+    clear_video_memory();
     mode_ = VideoMode::Text80x25;
     display_on_ = true;
     bank_ = 0;
@@ -55,6 +55,19 @@ void Machine::flush_dac_trace() {
 }
 
 // --- video ---
+
+// memset rather than std::fill: with the sanitizers' checks on, std::fill stays a loop over
+// every byte.
+void Machine::clear_video_memory() {
+    if (written_directly_) {
+        std::memset(vram_.data(), 0, vram_.size());
+        written_banks_ = 0;
+        return;
+    }
+    static_assert(video_memory_size / window_size <= 16, "a bit of written_banks_ a bank");
+    for (uint32_t bank = 0; written_banks_ != 0; ++bank, written_banks_ >>= 1)
+        if (written_banks_ & 1) std::memset(vram_.data() + bank * window_size, 0, window_size);
+}
 
 namespace {
 
@@ -119,7 +132,7 @@ void Machine::set_mode(VideoMode mode) {
                                                           : names[3];
     trace(std::string("mode ") + name);
     mode_ = mode;
-    std::fill(vram_.begin(), vram_.end(), 0);
+    clear_video_memory();
     load_default_dac(mode);
     display_on_ = true;  // a mode set turns the output back on
     bank_ = 0;
@@ -144,7 +157,30 @@ void Machine::set_bank(uint8_t bank) {
 
 // --- ports: DAC, interrupt controller, timer ---
 
-void Machine::port_out(uint16_t port, uint8_t value) {
+namespace {
+
+// The traces of the rarer ports, out of other_port_out: a fade sets the DAC's index 16,384
+// times, and a buffer on the function's own stack would cost each of those calls.
+[[gnu::noinline]] void trace_pic_init(Machine& m, const std::array<uint8_t, 4>& words) {
+    char line[32];
+    std::snprintf(line, sizeof line, "pic-init %02X %02X %02X %02X", words[0], words[1], words[2],
+                  words[3]);
+    m.trace(line);
+}
+
+[[gnu::noinline]] void trace_pic_mask(Machine& m, uint8_t mask) {
+    char line[16];
+    std::snprintf(line, sizeof line, "pic-mask %02X", mask);
+    m.trace(line);
+}
+
+[[gnu::noinline]] void trace_timer_divisor(Machine& m, uint16_t divisor) {
+    m.trace("timer-divisor " + std::to_string(divisor));
+}
+
+}  // namespace
+
+void Machine::other_port_out(uint16_t port, uint8_t value) {
     switch (port) {
         case 0x3C8:  // DAC write index
             dac_write_index_ = value;
@@ -153,15 +189,6 @@ void Machine::port_out(uint16_t port, uint8_t value) {
         case 0x3C7:  // DAC read index
             dac_read_index_ = value;
             dac_read_component_ = 0;
-            break;
-        case 0x3C9:  // DAC data: red, green, blue, then on to the next entry
-            dac_[dac_write_index_ * 3 + dac_write_component_] = value & 0x3F;
-            ++dac_writes_untraced_;
-            if (++dac_write_component_ == 3) {
-                dac_write_component_ = 0;
-                ++dac_write_index_;
-            }
-            screen_dirty_ = true;
             break;
         case 0x20:  // PIC command: ICW1 starts an initialisation
             if (value & 0x10) {
@@ -175,17 +202,11 @@ void Machine::port_out(uint16_t port, uint8_t value) {
                 if (++pic_.init_step == 4) {
                     pic_.init_step = 0;
                     pic_.mask = 0;  // initialisation clears the mask
-                    char line[32];
-                    std::snprintf(line, sizeof line, "pic-init %02X %02X %02X %02X",
-                                  pic_.init_words[0], pic_.init_words[1], pic_.init_words[2],
-                                  pic_.init_words[3]);
-                    trace(line);
+                    trace_pic_init(*this, pic_.init_words);
                 }
             } else {
                 pic_.mask = value;
-                char line[16];
-                std::snprintf(line, sizeof line, "pic-mask %02X", value);
-                trace(line);
+                trace_pic_mask(*this, value);
             }
             break;
         case 0x43:  // PIT mode/command: a new count for channel 0 comes low byte first
@@ -198,7 +219,7 @@ void Machine::port_out(uint16_t port, uint8_t value) {
             } else {
                 pit_.divisor = uint16_t(pit_.low_byte | value << 8);
                 pit_.low_byte_next = true;
-                trace("timer-divisor " + std::to_string(pit_.divisor));
+                trace_timer_divisor(*this, pit_.divisor);
             }
             break;
         default:

@@ -126,7 +126,8 @@ class Machine {
     Machine();
 
     void attach(Host* host) { host_ = host; }
-    // Back to the state after power-on (for tests that run the program again).
+    // Back to the state after power-on (for tests that run the program again, and the fuzz
+    // targets before every input). Clears only the banks of video memory that were written.
     void reset();
     Host* host() const { return host_; }
     void trace(std::string_view event);
@@ -144,6 +145,7 @@ class Machine {
         uint32_t linear = uint32_t(bank_) * window_size + offset;
         if (linear < video_memory_size) {
             vram_[linear] = value;
+            written_banks_ |= uint16_t(1u << (linear >> 16));
             screen_dirty_ = true;
         }
     }
@@ -152,12 +154,23 @@ class Machine {
         return linear < video_memory_size ? vram_[linear] : 0xFF;
     }
     const std::vector<uint8_t>& video_memory() const { return vram_; }
+    // For the kits' own drawing. Writes through it are not seen one by one, so from then on
+    // every clear of video memory is a whole one.
+    std::vector<uint8_t>& writable_video_memory() {
+        written_directly_ = true;
+        return vram_;
+    }
     // The video BIOS's 8 x 16 character set, for text drawn by the BIOS and the kits.
     const uint8_t* rom_font() const;
-    std::vector<uint8_t>& video_memory() { return vram_; }  // for the kits' own drawing
 
     // --- DAC ---
-    void port_out(uint16_t port, uint8_t value);
+    void port_out(uint16_t port, uint8_t value) {
+        // The DAC's data port on its own: a fade writes it 49,152 times.
+        if (port == 0x3C9)
+            write_dac_data(value);
+        else
+            other_port_out(port, value);
+    }
     uint8_t port_in(uint16_t port);
     const std::array<uint8_t, 768>& dac() const { return dac_; }
 
@@ -220,12 +233,27 @@ class Machine {
     void mark_screen_dirty() { screen_dirty_ = true; }
 
   private:
+    void write_dac_data(uint8_t value) {  // red, green, blue, then on to the next entry
+        dac_[dac_write_index_ * 3 + dac_write_component_] = value & 0x3F;
+        ++dac_writes_untraced_;
+        if (++dac_write_component_ == 3) {
+            dac_write_component_ = 0;
+            ++dac_write_index_;
+        }
+        screen_dirty_ = true;
+    }
+    void other_port_out(uint16_t port, uint8_t value);
     void flush_dac_trace();
+    void clear_video_memory();
     void load_default_dac(VideoMode mode);
     void scroll_text();
 
     Host* host_ = nullptr;
     std::vector<uint8_t> vram_;
+    // The 64 KB banks written through the window since the last clear (bit n: bank n); the
+    // rest is still 0. Clearing the whole 1 MiB costs more than most inputs of a fuzz target.
+    uint16_t written_banks_ = 0;
+    bool written_directly_ = false;
     VideoMode mode_ = VideoMode::Text80x25;
     bool display_on_ = true;
     uint8_t bank_ = 0;

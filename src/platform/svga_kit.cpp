@@ -32,7 +32,7 @@ std::string menu_rows[30];
 // Text in the 16-colour mode through the BIOS font, one colour index per pixel.
 void put_text(int column, int row, const char* text, uint8_t fg, uint8_t bg) {
     auto& m = machine::the_machine();
-    auto& vram = m.video_memory();
+    auto& vram = m.writable_video_memory();
     const uint8_t* font = m.rom_font();
     for (int i = 0; text[i] && column + i < 80; ++i) {
         menu_rows[row][size_t(column + i)] = text[i];
@@ -45,7 +45,7 @@ void put_text(int column, int row, const char* text, uint8_t fg, uint8_t bg) {
 }
 
 void fill_rows(int first, int last, uint8_t colour) {
-    auto& vram = machine::the_machine().video_memory();
+    auto& vram = machine::the_machine().writable_video_memory();
     std::memset(&vram[size_t(first) * 16 * 640], colour, size_t(last - first + 1) * 16 * 640);
 }
 

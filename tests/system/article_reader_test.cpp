@@ -137,7 +137,8 @@ TEST(DrawArticlePage, DrawsUpToTwentyLinesAndCanDrawThePageAgain) {
     EXPECT_EQ(first.front(), "Line 1");
     EXPECT_EQ(first.back(), "Line 20");
     const auto screen = machine::the_machine().video_memory();
-    std::fill(machine::the_machine().video_memory().begin(), machine::the_machine().video_memory().end(), 0);
+    std::fill(machine::the_machine().writable_video_memory().begin(),
+              machine::the_machine().writable_video_memory().end(), 0);
     draw_page(0);  // the CRs are zeros now: the page looks the same
     EXPECT_EQ(machine::the_machine().video_memory(), screen);
     draw_page(1);
@@ -160,7 +161,7 @@ TEST(DrawArticlePage, StopsAtDollarAndEofAndSkipsTheByteAfterEveryLineEnd) {
     // A line over 76 characters runs on at column 0 of the next row.
     load_text(std::string(90, 'A') + "\r\n");
     paginate_article();
-    auto& vram = machine::the_machine().video_memory();
+    auto& vram = machine::the_machine().writable_video_memory();
     std::fill(vram.begin(), vram.end(), 0);
     draw_page(0);
     auto ink_in_cell = [&](int column, int row) {

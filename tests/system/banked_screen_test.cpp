@@ -85,7 +85,7 @@ TEST(SteppingRules, GlyphBlocksCrossBanksWhereTheLinearLayoutSays) {
 
 TEST(ClearScreen, ZeroesAllFiveBanksAndLeavesBankFourSelected) {
     TestHost host;
-    auto& vram = machine::the_machine().video_memory();
+    auto& vram = machine::the_machine().writable_video_memory();
     std::fill(vram.begin(), vram.begin() + 6 * 65536, uint8_t(0xAA));
     current_bank = 0;
     clear_screen();

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::vector<uint8_t>& vram() { return machine::the_machine().video_memory(); }
+std::vector<uint8_t>& vram() {
+    return machine::the_machine().writable_video_memory();
+}
 
 // A screen where every byte tells its own place, so that a pixel out of place shows.
 void patterned_screen() {

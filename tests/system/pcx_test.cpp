@@ -11,7 +11,9 @@
 
 namespace {
 
-std::vector<uint8_t>& vram() { return machine::the_machine().video_memory(); }
+std::vector<uint8_t>& vram() {
+    return machine::the_machine().writable_video_memory();
+}
 
 // A stream whose header says `height` lines, followed by the given pixel codes.
 std::vector<uint8_t> stream(uint16_t height, const std::vector<uint8_t>& codes) {

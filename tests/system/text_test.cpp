@@ -13,7 +13,9 @@ namespace {
 
 constexpr uint8_t background = 17;
 
-std::vector<uint8_t>& vram() { return machine::the_machine().video_memory(); }
+std::vector<uint8_t>& vram() {
+    return machine::the_machine().writable_video_memory();
+}
 
 void fill_screen(uint8_t colour) { std::fill(vram().begin(), vram().begin() + 5 * 65536, colour); }
 

@@ -582,6 +582,25 @@ TEST_F(PackerTest, AnEmptyLastPageIsAWarningOncePerFile) {
     EXPECT_TRUE(fs::exists(store(root)));
 }
 
+TEST_F(PackerTest, AFileNamedByManyEntriesIsCheckedAndReportedOnce) {
+    IssueFiles f = small_issue();
+    f.files["articles/hirek.txt"] = "Hírek …\n";  // a character without a place
+    f.files["pictures/kep.pcx"][3] = 4;           // 4 bits per pixel
+    for (int i = 0; i < 36; i += 2) {
+        f.set(entry_line(2, i), R"(  article  "Újra"  articles/hirek.txt)");
+        f.set(entry_line(2, i + 1), R"(  picture  "Megint"  pictures/kep.pcx)");
+    }
+    lay_out(root, f);
+    const Run r = run(root);
+    EXPECT_EQ(r.status, 1);
+    const std::string issue = issue_dir(root).string();
+    EXPECT_EQ(r.errors,
+              (std::vector<std::string>{
+                  issue + "/articles/hirek.txt:1:7: U+2026 '…' has no place in code page 437",
+                  issue + "/manifest.txt:8: " + issue +
+                      "/pictures/kep.pcx: 4 bits per pixel; must be 8"}));
+}
+
 TEST_F(PackerTest, AnIssueWithoutModuleRemovesTheOldOne) {
     IssueFiles f = small_issue();
     f.set(4, "# no music this time");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -106,13 +107,23 @@ struct Loader {
         return cat(manifest, ':', line, ": ", file.display);
     }
 
+    // A file that several entries name is read and checked once: its faults are the file's,
+    // reported once as its warnings are, and a file of junk named 180 times costs no more
+    // than named once.
+    std::map<std::string, std::optional<std::vector<uint8_t>>> pictures{};
+    std::map<std::string, std::vector<uint8_t>> articles{};
+
     std::optional<std::vector<uint8_t>> picture(int line, const std::string& path, PcxUse use) {
+        if (use == PcxUse::Picture) {
+            if (auto known = pictures.find(path); known != pictures.end()) return known->second;
+        }
         std::optional<Loaded> file = load(line, path);
         if (!file) return std::nullopt;
         const std::string at = where(line, *file);
         std::optional<std::vector<uint8_t>> pcx = check_pcx(
             std::vector<uint8_t>(file->bytes.begin(), file->bytes.end()), use, at, faults);
         if (pcx && use == PcxUse::Background) check_menu_colours(*pcx, at, faults);
+        if (use == PcxUse::Picture) pictures.emplace(path, pcx);
         return pcx;
     }
 
@@ -131,9 +142,13 @@ struct Loader {
     }
 
     std::vector<uint8_t> article(int line, const std::string& path) {
+        if (auto known = articles.find(path); known != articles.end()) return known->second;
         std::optional<Loaded> file = load(line, path);
         if (!file) return {};
-        return load_article(file->bytes, file->display, cat(manifest, ':', line), faults);
+        return articles
+            .emplace(path,
+                     load_article(file->bytes, file->display, cat(manifest, ':', line), faults))
+            .first->second;
     }
 };
 
