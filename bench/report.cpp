@@ -27,9 +27,9 @@ extern "C" {
 #include "content/picture_viewer.h"
 #include "data/builtin.h"
 #include "machine/machine.h"
+#include "pklib/pklib.h"
 #include "platform/explode.h"
 #include "platform/goldplay.h"
-#include "pklib/pklib.h"
 #include "screen/banked_screen.h"
 #include "screen/pcx.h"
 

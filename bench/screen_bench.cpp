@@ -17,7 +17,7 @@ namespace {
 
 // Time passes at once and an idle mouse has nothing new: the benchmark measures our work only.
 class QuietHost : public machine::Host {
-public:
+  public:
     void wait_for_input() override {}
     void pause(uint64_t) override {}
 };
@@ -36,7 +36,8 @@ std::vector<uint8_t> largest_picture() {
     fs::path largest;
     uintmax_t size = 0;
     for (const auto& e : fs::directory_iterator(fs::path(QZ13_BINARY_DIR) / "gen/issue13/pictures"))
-        if (e.path().filename() != "background.pcx" && e.file_size() > size) largest = e.path(), size = e.file_size();
+        if (e.path().filename() != "background.pcx" && e.file_size() > size)
+            largest = e.path(), size = e.file_size();
     std::ifstream in(largest, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }

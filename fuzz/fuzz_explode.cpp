@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_host.h"
-#include "platform/explode.h"
 #include "pklib/pklib.h"
+#include "platform/explode.h"
 
 namespace {
 

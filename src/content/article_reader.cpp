@@ -28,7 +28,8 @@ constexpr uint16_t first_text_row = 5;
 uint16_t after_line_end(uint16_t line_end) {
     constexpr uint16_t last = text_buffer_size - 1;
     const uint16_t next = std::min<uint16_t>(uint16_t(line_end + 1), last);
-    return text_buffer[next] == end_of_text ? next : std::min<uint16_t>(uint16_t(line_end + 2), last);
+    return text_buffer[next] == end_of_text ? next
+                                            : std::min<uint16_t>(uint16_t(line_end + 2), last);
 }
 
 }  // namespace
@@ -74,7 +75,9 @@ void draw_article_page() {
         while (q < text_buffer_size - 1 && text_buffer[q] != CR && text_buffer[q] != 0 &&
                text_buffer[q] != end_of_text && text_buffer[q] != end_of_file)
             ++q;
-        if (text_buffer[q] == end_of_text || text_buffer[q] == end_of_file || q == text_buffer_size - 1) return;
+        if (text_buffer[q] == end_of_text || text_buffer[q] == end_of_file ||
+            q == text_buffer_size - 1)
+            return;
         // The line end becomes 0, so that the page can be drawn again from the same text.
         text_buffer[q] = 0;
         draw_text(reinterpret_cast<const char*>(&text_buffer[p]), first_text_column,

@@ -53,8 +53,10 @@ void main_loop() {
                 break;
             case Sound:
                 // One whole write: the player reads the volume between any two of ours.
-                if (master_volume == 0) master_volume = 64;
-                else if (master_volume == 64) master_volume = 0;
+                if (master_volume == 0)
+                    master_volume = 64;
+                else if (master_volume == 64)
+                    master_volume = 0;
                 break;
             case Exit:
                 leave_program();

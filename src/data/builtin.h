@@ -45,11 +45,11 @@ extern const uint32_t opening_picture_offset;  // entry offset of the opening pi
 extern const char credits_box[20][61];         // 60 characters and a 0 byte a line
 extern const uint8_t background_pcx[];         // the whole 640 x 480 PCX file
 extern const uint32_t background_pcx_size;
-extern const Palette menu_palette;  // the background's palette shifted right by 2
+extern const Palette menu_palette;         // the background's palette shifted right by 2
 extern const StreamCheck stream_checks[];  // one per stream, in store order
 extern const uint32_t stream_check_count;
 
 // --- fixed ---
-extern const uint8_t font_8x16[4096];      // generated from the console font at build time
+extern const uint8_t font_8x16[4096];  // generated from the console font at build time
 extern const std::array<uint8_t, 256> pointer_sprite;  // 16 x 16 colour indexes, 0 transparent
-extern char title_line[45];                // its last character is the section digit
+extern char title_line[45];                            // its last character is the section digit

@@ -5,22 +5,10 @@ namespace {
 // '.' transparent, 'k' colour 197 (khaki), 'Y' colour 254 (yellow). Rows 0-8 are the arrow,
 // its tip the hot spot; rows 9-15 a badge with the letters QZ.
 constexpr char picture[16][17] = {
-    "kk..............",
-    "kYkk............",
-    "kYYYkk..........",
-    "kYYYYYkk........",
-    "kYYYYYYYkk......",
-    "kYYYYYYYYYkk....",
-    "kkkkYYkkkkkkkk..",
-    "....kYYk........",
-    ".....kYYk.......",
-    "kkkkkkkkkkkkkkkk",
-    "YYYYYYYYYYYYYYYY",
-    ".kkYYYkkkYYYYYk.",
-    ".kYkkkYkkkkkYkk.",
-    ".kYkYkYkkkkYkkk.",
-    ".kYkkYkkkkYkkkk.",
-    ".kkYYkYkkYYYYYk.",
+    "kk..............", "kYkk............", "kYYYkk..........", "kYYYYYkk........",
+    "kYYYYYYYkk......", "kYYYYYYYYYkk....", "kkkkYYkkkkkkkk..", "....kYYk........",
+    ".....kYYk.......", "kkkkkkkkkkkkkkkk", "YYYYYYYYYYYYYYYY", ".kkYYYkkkYYYYYk.",
+    ".kYkkkYkkkkkYkk.", ".kYkYkYkkkkYkkk.", ".kYkkYkkkkYkkkk.", ".kkYYkYkkYYYYYk.",
 };
 
 constexpr std::array<uint8_t, 256> from_picture() {

@@ -7,11 +7,14 @@ const char setup_text[] =
     " * GLIMMERWICK #13 SETUP *\r\n"
     "\r\n"
     "FIGYELEM! A NYIT\xA2K\x90P MEGJELEN\x90S\x90IG KB. 10 M\x8FSODPERC TELLIK EL!!!\r\n"
-    "          (TECHNIKAI OKOK MIATT) EZ\x90RT K\x90RJ\x9AK T\x9ARELM\x90T \x90S MEG\x90RT\x90S\x90T.\r\n"
+    "          (TECHNIKAI OKOK MIATT) EZ\x90RT K\x90RJ\x9AK T\x9ARELM\x90T \x90S "
+    "MEG\x90RT\x90S\x90T.\r\n"
     "\r\n"
     "Hangrendszer: libopenmpt, az OpenMPT fejleszt\x93inek munk\xA0ja (openmpt.org)\r\n"
     "\r\n"
-    "Na milyen csipog\xA2" "d van? V\xA0lassz \x82rtelemszer\x96" "en:\r\n"
+    "Na milyen csipog\xA2"
+    "d van? V\xA0lassz \x82rtelemszer\x96"
+    "en:\r\n"
     "1. Covox in LPT1\r\n"
     "2. Covox in LPT2\r\n"
     "3. SoundBlaster\r\n"
@@ -44,6 +47,7 @@ const char rate_prompt[] =
 // When the video BIOS does not answer as a VGA does.
 const char no_vga_message[] =
     "\r\n"
-    "Hov\xA0 rejtetted el a VGA k\xA0rty\xA0" "d? Nem tal\xA0lom!!!\r\n"
+    "Hov\xA0 rejtetted el a VGA k\xA0rty\xA0"
+    "d? Nem tal\xA0lom!!!\r\n"
     "Haszn\xA0ld a karakteres olvas\xA2t:  QZREADER.EXE\r\n"
     "$";

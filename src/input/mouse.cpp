@@ -66,8 +66,10 @@ void copy_block_320(uint16_t x, uint16_t y, Copy what) {
 }
 
 void pointer_copy(uint16_t x, uint16_t y, Copy what) {
-    if (row_length == 320) copy_block_320(x, y, what);
-    else copy_block(x, y, what);
+    if (row_length == 320)
+        copy_block_320(x, y, what);
+    else
+        copy_block(x, y, what);
 }
 
 }  // namespace
@@ -83,8 +85,10 @@ uint16_t poll_mouse() {
     const MouseState s = mouse_get_state();
     const uint16_t x = s.x / 2, y = s.y / 2;
     if (x == pointer_x && y == pointer_y) return s.buttons;
-    if (screen_redrawn == 1) screen_redrawn = 0;  // the old pointer went with the old screen
-    else pointer_copy(pointer_x, pointer_y, Copy::RestoreUnder);
+    if (screen_redrawn == 1)
+        screen_redrawn = 0;  // the old pointer went with the old screen
+    else
+        pointer_copy(pointer_x, pointer_y, Copy::RestoreUnder);
     pointer_copy(x, y, Copy::SaveUnder);
     pointer_x = x;
     pointer_y = y;
@@ -114,7 +118,7 @@ Command command_at(uint16_t x, uint16_t y) {
         CommandCode code;
     };
     static constexpr Button bar[] = {
-        {24, 56, Left},   {84, 116, Right}, {144, 176, Up},     {228, 264, Sound},
+        {24, 56, Left},    {84, 116, Right}, {144, 176, Up},      {228, 264, Sound},
         {284, 316, Print}, {336, 416, Exit}, {440, 620, Credits},
     };
     for (const Button& b : bar)

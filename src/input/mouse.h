@@ -16,9 +16,15 @@ enum CommandCode : uint8_t {
     Credits = 7,
     None = 255,
 };
-constexpr Command item_command(uint8_t index) { return Command(index << 8 | Item); }
-constexpr uint8_t command_code(Command c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t item_index(Command c) { return uint8_t(c >> 8); }
+constexpr Command item_command(uint8_t index) {
+    return Command(index << 8 | Item);
+}
+constexpr uint8_t command_code(Command c) {
+    return uint8_t(c & 0xFF);
+}
+constexpr uint8_t item_index(Command c) {
+    return uint8_t(c >> 8);
+}
 
 extern uint16_t pointer_x;  // the pointer's top-left pixel (its hot spot), 0-623
 extern uint16_t pointer_y;  // 0-472

@@ -21,6 +21,8 @@ struct Frame {
 void render_frame(const Machine& m, Frame& frame);
 
 // A 6-bit DAC component as an 8-bit one.
-constexpr uint8_t widen6(uint8_t c) { return uint8_t((c << 2) | (c >> 4)); }
+constexpr uint8_t widen6(uint8_t c) {
+    return uint8_t((c << 2) | (c >> 4));
+}
 
 }  // namespace machine

@@ -257,8 +257,10 @@ void Machine::scroll_text() {
 
 void Machine::print_char(uint8_t c, bool standard_error) {
     if (host_) {
-        if (standard_error) host_->error_output(c);
-        else host_->text_output(c);
+        if (standard_error)
+            host_->error_output(c);
+        else
+            host_->text_output(c);
     }
     switch (c) {
         case '\r':

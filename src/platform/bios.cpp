@@ -20,11 +20,15 @@ void bios_set_video_mode(uint8_t mode) {
     }
 }
 
-void bios_video_refresh(uint8_t al) { machine::the_machine().set_display(al == 0); }
+void bios_video_refresh(uint8_t al) {
+    machine::the_machine().set_display(al == 0);
+}
 
 uint8_t bios_read_display_combination() {
     // A BIOS without the function returns AL unchanged (00h).
     return machine::the_machine().vga_present ? 0x1A : 0x00;
 }
 
-uint16_t bios_read_key() { return wait_for_key(); }
+uint16_t bios_read_key() {
+    return wait_for_key();
+}

@@ -8,11 +8,11 @@
 // The volume every channel is scaled by, 0-64. The main flow writes it in whole 16-bit writes
 // while the player reads it from the timer interrupt; every value is valid at any moment.
 class MasterVolume {
-public:
+  public:
     MasterVolume& operator=(uint16_t value);
     operator uint16_t() const { return value_.load(std::memory_order_relaxed); }
 
-private:
+  private:
     std::atomic<uint16_t> value_{64};
 };
 

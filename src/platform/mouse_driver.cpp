@@ -3,9 +3,15 @@
 #include "machine/machine.h"
 #include "platform/input_wait.h"
 
-void mouse_reset() { machine::the_machine().mouse_reset(); }
-void mouse_show_cursor() { machine::the_machine().mouse_show(); }
-void mouse_hide_cursor() { machine::the_machine().mouse_hide(); }
+void mouse_reset() {
+    machine::the_machine().mouse_reset();
+}
+void mouse_show_cursor() {
+    machine::the_machine().mouse_show();
+}
+void mouse_hide_cursor() {
+    machine::the_machine().mouse_hide();
+}
 
 MouseState mouse_get_state() {
     machine::MouseReading r = machine::the_machine().mouse_read();

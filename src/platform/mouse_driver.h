@@ -9,9 +9,9 @@ struct MouseState {
     uint16_t y;
 };
 
-void mouse_reset();                                          // function 0
-void mouse_show_cursor();                                    // function 1
-void mouse_hide_cursor();                                    // function 2
-MouseState mouse_get_state();                                // function 3
+void mouse_reset();                                           // function 0
+void mouse_show_cursor();                                     // function 1
+void mouse_hide_cursor();                                     // function 2
+MouseState mouse_get_state();                                 // function 3
 void mouse_set_horizontal_range(uint16_t min, uint16_t max);  // function 7
 void mouse_set_vertical_range(uint16_t min, uint16_t max);    // function 8

@@ -14,17 +14,25 @@ namespace {
 // Every card the kit knows drives our machine's one banked mode; the machine's card answers
 // the VESA BIOS Extension, so that is what detection finds.
 constexpr const char* cards[16] = {
-    "VESA VBE 1.2 compatible", "Tseng Labs ET3000",      "Tseng Labs ET4000",
-    "Trident TVGA 8900",       "Paradise / WD 90C00",    "Video Seven VRAM",
-    "ATI VGA Wonder",          "Oak Technology OTI-067", "Cirrus Logic GD5422/5426",
+    "VESA VBE 1.2 compatible", "Tseng Labs ET3000",        "Tseng Labs ET4000",
+    "Trident TVGA 8900",       "Paradise / WD 90C00",      "Video Seven VRAM",
+    "ATI VGA Wonder",          "Oak Technology OTI-067",   "Cirrus Logic GD5422/5426",
     "S3 86C801 / 86C805",      "Chips & Technologies 452", "Genoa GVGA",
-    "Ahead Systems B",         "Everex Viewpoint",       "NCR 77C22E",
+    "Ahead Systems B",         "Everex Viewpoint",         "NCR 77C22E",
     "Realtek RTG3106",
 };
 constexpr int detected_card = 0;
 int chosen_card = detected_card;
 
-enum Colour : uint8_t { Black = 0, Blue = 1, Cyan = 3, LightGrey = 7, DarkGrey = 8, Yellow = 14, White = 15 };
+enum Colour : uint8_t {
+    Black = 0,
+    Blue = 1,
+    Cyan = 3,
+    LightGrey = 7,
+    DarkGrey = 8,
+    Yellow = 14,
+    White = 15
+};
 
 // The menu's characters, row by row, for the hosts that show the screen on a terminal too.
 std::string menu_rows[30];
@@ -39,7 +47,8 @@ void put_text(int column, int row, const char* text, uint8_t fg, uint8_t bg) {
         const uint8_t* glyph = font + uint8_t(text[i]) * 16;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 8; ++x)
-                vram[size_t(row * 16 + y) * 640 + (column + i) * 8 + x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
+                vram[size_t(row * 16 + y) * 640 + (column + i) * 8 + x] =
+                    (glyph[y] & (0x80 >> x)) ? fg : bg;
     }
     m.mark_screen_dirty();
 }
@@ -64,8 +73,8 @@ void draw_menu() {
     put_text(left + 2, top, " Choose your video card ", Yellow, Blue);
     for (int i = 0; i < 16; ++i) {
         const bool found = i == detected_card;
-        std::snprintf(line, sizeof line, "%c  %c  %-26s%-13s  %c", 0xBA, "0123456789ABCDEF"[i], cards[i],
-                      found ? "\x11 detected" : "", 0xBA);
+        std::snprintf(line, sizeof line, "%c  %c  %-26s%-13s  %c", 0xBA, "0123456789ABCDEF"[i],
+                      cards[i], found ? "\x11 detected" : "", 0xBA);
         put_text(left, top + 2 + i, line, White, Blue);
         if (found) put_text(left + 1, top + 2 + i, line + 1, Black, Cyan);
         // Keep the frame white even on the highlighted line.
@@ -105,13 +114,20 @@ void svga_choose_card() {
             continue;
         }
         if (c >= 'a' && c <= 'f') c = uint8_t(c - 'a' + 'A');
-        if (c >= '0' && c <= '9') chosen_card = c - '0';
-        else if (c >= 'A' && c <= 'F') chosen_card = c - 'A' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            chosen_card = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            chosen_card = c - 'A' + 10;
+        else
+            continue;
         return;
     }
 }
 
-void svga_set_mode() { machine::the_machine().set_mode(machine::VideoMode::Svga640x480); }
+void svga_set_mode() {
+    machine::the_machine().set_mode(machine::VideoMode::Svga640x480);
+}
 
-void svga_set_bank(uint8_t bank) { machine::the_machine().set_bank(bank); }
+void svga_set_bank(uint8_t bank) {
+    machine::the_machine().set_bank(bank);
+}

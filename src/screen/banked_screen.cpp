@@ -29,5 +29,9 @@ void clear_screen() {
     }
 }
 
-void screen_off() { bios_video_refresh(1); }
-void screen_on() { bios_video_refresh(0); }
+void screen_off() {
+    bios_video_refresh(1);
+}
+void screen_on() {
+    bios_video_refresh(0);
+}

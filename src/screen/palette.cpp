@@ -14,7 +14,8 @@ namespace {
 
 // The original paused with an empty countdown after every entry, so a fade's length depended
 // on the processor; we pace the 64 x 256 entries to about 0.4 s on any machine.
-constexpr auto fade_entry_pause = std::chrono::duration_cast<std::chrono::nanoseconds>(400ms) / (64 * 256);
+constexpr auto fade_entry_pause =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(400ms) / (64 * 256);
 
 // One step of a fade: every entry rewritten, index first, each component moved one level.
 template <typename Move>

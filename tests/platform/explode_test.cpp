@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/checksum.h"
 #include "pklib/pklib.h"
+#include "platform/checksum.h"
 #include "support/test_support.h"
 
 namespace {

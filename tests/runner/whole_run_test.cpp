@@ -72,7 +72,8 @@ TEST(SdlProgram, WithoutADisplayRunsTheDialogueOnTheTerminal) {
     IssueFolder issue;
     // Answers come from standard input; with no display there is no VGA.
     CommandResult r = run_command(
-        "printf '0x19' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR './QZ#13.EXE'",
+        "printf '0x19' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "
+        "'./QZ#13.EXE'",
         issue.path());
     EXPECT_EQ(r.exit_code, 1) << r.output;
     EXPECT_NE(r.output.find(" * GLIMMERWICK #13 SETUP *\n"), std::string::npos);

@@ -1,7 +1,6 @@
 // A long headless run of random clicks across every screen: menu, articles, pictures, credits,
 // sound. Whatever the reader does, nothing crashes and memory does not grow.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +18,14 @@ std::string random_clicks(int count, uint32_t seed) {
     std::ostringstream s;
     s << "key 1\nkey 9\nkey 0\n";
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    static const int buttons[][2] = {{24, 56}, {84, 116}, {144, 176}, {228, 264}, {284, 316}, {440, 620}};
+    static const int buttons[][2] = {{24, 56},   {84, 116},  {144, 176},
+                                     {228, 264}, {284, 316}, {440, 620}};
     for (int i = 0; i < count; ++i) {
         const int what = pick(0, 99);
         if (what < 55) {  // an entry of either column
             const int entry = pick(0, 35);
-            s << "click " << (entry < 18 ? pick(32, 287) : pick(360, 607)) << ' ' << (7 + entry % 18) * 16 + pick(0, 15) << '\n';
+            s << "click " << (entry < 18 ? pick(32, 287) : pick(360, 607)) << ' '
+              << (7 + entry % 18) * 16 + pick(0, 15) << '\n';
         } else if (what < 95) {  // a button of the bar
             const auto& b = buttons[pick(0, 5)];
             s << "click " << pick(b[0], b[1]) << ' ' << pick(432, 468) << '\n';
@@ -78,5 +79,6 @@ TEST(Soak, AHundredThousandRandomCommandsLeaveMemoryWhereTheFirstThousandPutIt) 
     EXPECT_EQ(whole.exit_code, 3);
     ASSERT_GT(first.peak_kb, 0);
     EXPECT_LE(whole.peak_kb, first.peak_kb + first.peak_kb / 20)
-        << "peak after 1,000 commands " << first.peak_kb << " KB, after 100,000 " << whole.peak_kb << " KB";
+        << "peak after 1,000 commands " << first.peak_kb << " KB, after 100,000 " << whole.peak_kb
+        << " KB";
 }

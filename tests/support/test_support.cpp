@@ -1,18 +1,19 @@
 #include "support/test_support.h"
 
+#include <png.h>
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <png.h>
-#include <sys/wait.h>
-
 #include <sstream>
 
 TempDir::TempDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("qz13-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("qz13-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 
@@ -49,7 +50,8 @@ CommandResult run_command(const std::string& command, const std::string& folder)
     if (!pipe) return result;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) result.output.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        result.output.append(buf.data(), n);
     int status = pclose(pipe);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -60,7 +62,9 @@ TestHost::TestHost() {
     machine::the_machine().attach(this);
 }
 
-TestHost::~TestHost() { machine::the_machine().attach(nullptr); }
+TestHost::~TestHost() {
+    machine::the_machine().attach(nullptr);
+}
 
 void TestHost::wait_for_input() {
     ++waits;

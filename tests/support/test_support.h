@@ -12,13 +12,13 @@
 
 // A folder of its own under the system's temporary folder, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -52,7 +52,7 @@ RgbImage pcxtoppm(const std::string& pcx_path);
 // A host for tests: records the trace, runs queued inputs when the program waits, and lets
 // time pass on the machine's clock. When no input is left, it throws NoMoreInput.
 class TestHost : public machine::Host {
-public:
+  public:
     struct NoMoreInput {};
     TestHost();
     ~TestHost() override;

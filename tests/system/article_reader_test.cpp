@@ -1,10 +1,11 @@
 // The article reader: the text buffer, the pages and their drawing.
+#include "content/article_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "content/article_reader.h"
 #include "screen/banked_screen.h"
 #include "support/test_support.h"
 
@@ -80,12 +81,12 @@ TEST(PaginateArticle, BreaksAfterEveryTwentiethLine) {
     } cases[] = {
         {lines(19), 0},
         {lines(19) + "\x1A", 0},
-        {lines(20), 1},   // the last page starts at the '$': it shows no text
+        {lines(20), 1},  // the last page starts at the '$': it shows no text
         {lines(20) + "\x1A", 1},
         {lines(40), 2},
         {lines(41), 2},
         {lines(19) + "x\x1A" + lines(30), 2},  // 0x1A does not stop the count
-        {lines(3) + "$" + lines(40), 0},      // '$' does
+        {lines(3) + "$" + lines(40), 0},       // '$' does
         {"", 0},
     };
     for (const Case& c : cases) {
@@ -142,14 +143,17 @@ TEST(DrawArticlePage, DrawsUpToTwentyLinesAndCanDrawThePageAgain) {
     draw_page(0);  // the CRs are zeros now: the page looks the same
     EXPECT_EQ(machine::the_machine().video_memory(), screen);
     draw_page(1);
-    EXPECT_EQ(page_lines(), (std::vector<std::string>{"Line 21", "Line 22", "Line 23", "Line 24", "Line 25"}));
+    EXPECT_EQ(page_lines(),
+              (std::vector<std::string>{"Line 21", "Line 22", "Line 23", "Line 24", "Line 25"}));
 }
 
 TEST(DrawArticlePage, StopsAtDollarAndEofAndSkipsTheByteAfterEveryLineEnd) {
     TestHost host;
     machine::the_machine().set_mode(machine::VideoMode::Svga640x480);
     // A CR followed by something other than LF: that byte is skipped all the same.
-    load_text("One\rXTwo\r\nThree\x1A" "Four\r\n");
+    load_text(
+        "One\rXTwo\r\nThree\x1A"
+        "Four\r\n");
     paginate_article();
     draw_page(0);
     EXPECT_EQ(page_lines(), (std::vector<std::string>{"One", "Two"}));
@@ -167,7 +171,8 @@ TEST(DrawArticlePage, StopsAtDollarAndEofAndSkipsTheByteAfterEveryLineEnd) {
     auto ink_in_cell = [&](int column, int row) {
         int n = 0;
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 8; ++x) n += vram[size_t(row * 16 + y) * 640 + size_t(column * 8 + x)] != 0;
+            for (int x = 0; x < 8; ++x)
+                n += vram[size_t(row * 16 + y) * 640 + size_t(column * 8 + x)] != 0;
         return n;
     };
     EXPECT_GT(ink_in_cell(79, 5), 0);

@@ -1,14 +1,17 @@
 // Pixel addresses, the bank cache, the stepping rules and the screen clear.
+#include "screen/banked_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "screen/banked_screen.h"
 #include "support/test_support.h"
 
 namespace {
 
-uint32_t linear(const ScreenPos& p) { return uint32_t(p.bank) << 16 | p.offset; }
+uint32_t linear(const ScreenPos& p) {
+    return uint32_t(p.bank) << 16 | p.offset;
+}
 
 int kit_bank_calls(const TestHost& host) {
     return int(std::count_if(host.events.begin(), host.events.end(),
@@ -38,9 +41,8 @@ TEST(PixelAddress, SplitsTheLinearOffsetAtBit16) {
         uint8_t bank;
         uint16_t offset;
     } cases[] = {
-        {0, 0, 0, 0},        {639, 479, 4, 0xAFFF}, {0, 480, 4, 0xB000},
-        {256, 102, 1, 0},    {255, 102, 0, 0xFFFF}, {512, 204, 2, 0},
-        {128, 307, 3, 0},    {384, 409, 4, 0},
+        {0, 0, 0, 0},          {639, 479, 4, 0xAFFF}, {0, 480, 4, 0xB000}, {256, 102, 1, 0},
+        {255, 102, 0, 0xFFFF}, {512, 204, 2, 0},      {128, 307, 3, 0},    {384, 409, 4, 0},
     };
     for (const Case& c : cases) {
         ScreenPos p = pixel_address(c.x, c.y);
@@ -67,7 +69,8 @@ TEST(SteppingRules, GlyphBlocksCrossBanksWhereTheLinearLayoutSays) {
     // At (256, 96) rows 96-101 lie in bank 0; the row step after row 101 carries into bank 1.
     // At (248, 96) the eighth pixel of row 102 ends bank 0 and the next row starts at offset
     // 632 of bank 1, which is pixel (248, 103).
-    for (auto [x, y] : {std::pair<uint16_t, uint16_t>{256, 96}, {248, 96}, {250, 100}, {623, 472}}) {
+    for (auto [x, y] :
+         {std::pair<uint16_t, uint16_t>{256, 96}, {248, 96}, {250, 100}, {623, 472}}) {
         const uint16_t w = x == 250 || x == 623 ? 16 : 8;
         std::vector<uint32_t> visited = walk_block(x, y, w, 16);
         size_t i = 0;
@@ -89,7 +92,8 @@ TEST(ClearScreen, ZeroesAllFiveBanksAndLeavesBankFourSelected) {
     std::fill(vram.begin(), vram.begin() + 6 * 65536, uint8_t(0xAA));
     current_bank = 0;
     clear_screen();
-    EXPECT_TRUE(std::all_of(vram.begin(), vram.begin() + 5 * 65536, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(vram.begin(), vram.begin() + 5 * 65536, [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(vram[5 * 65536], 0xAA);  // nothing past bank 4
     EXPECT_EQ(current_bank, 4);
     EXPECT_EQ(kit_bank_calls(host), 4);

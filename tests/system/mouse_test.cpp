@@ -1,10 +1,11 @@
 // The pointer and the command zones.
+#include "input/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "data/builtin.h"
-#include "input/mouse.h"
 #include "screen/banked_screen.h"
 #include "support/test_support.h"
 
@@ -37,17 +38,38 @@ TEST(CommandZones, MapEveryEdgeOfTheTable) {
         uint16_t x, y;
         Command expected;
     } cases[] = {
-        {32, 112, item_command(0)},  {287, 399, item_command(17)}, {360, 112, item_command(18)},
-        {607, 399, item_command(35)}, {352, 200, None},            {288, 200, None},
-        {359, 200, None},             {100, 400, None},            {100, 111, None},
-        {31, 200, None},              {608, 200, None},            {40, 431, None},
-        {24, 432, Left},              {56, 468, Left},             {57, 450, None},
-        {84, 450, Right},             {116, 450, Right},           {144, 432, Up},
-        {176, 468, Up},               {228, 450, Sound},           {264, 450, Sound},
-        {284, 450, Print},            {316, 450, Print},           {336, 450, Exit},
-        {416, 450, Exit},             {440, 450, Credits},         {620, 450, Credits},
-        {621, 450, None},             {23, 450, None},             {300, 469, None},
-        {500, 472, None},             {200, 450, None},
+        {32, 112, item_command(0)},
+        {287, 399, item_command(17)},
+        {360, 112, item_command(18)},
+        {607, 399, item_command(35)},
+        {352, 200, None},
+        {288, 200, None},
+        {359, 200, None},
+        {100, 400, None},
+        {100, 111, None},
+        {31, 200, None},
+        {608, 200, None},
+        {40, 431, None},
+        {24, 432, Left},
+        {56, 468, Left},
+        {57, 450, None},
+        {84, 450, Right},
+        {116, 450, Right},
+        {144, 432, Up},
+        {176, 468, Up},
+        {228, 450, Sound},
+        {264, 450, Sound},
+        {284, 450, Print},
+        {316, 450, Print},
+        {336, 450, Exit},
+        {416, 450, Exit},
+        {440, 450, Credits},
+        {620, 450, Credits},
+        {621, 450, None},
+        {23, 450, None},
+        {300, 469, None},
+        {500, 472, None},
+        {200, 450, None},
     };
     for (const Case& c : cases) EXPECT_EQ(command_at(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
@@ -79,7 +101,8 @@ TEST(Pointer, IsSavedDrawnAndRestoredExactlyWhereverItStands) {
     pointer_x = pointer_y = 0;
     // (250, 100) straddles the start of bank 1; (623, 472) is the last place, reaching into
     // video memory below the screen; the others start a block right before each boundary.
-    const std::pair<int, int> places[] = {{250, 100}, {623, 472}, {255, 101}, {500, 203}, {120, 306}, {380, 408}, {3, 3}};
+    const std::pair<int, int> places[] = {{250, 100}, {623, 472}, {255, 101}, {500, 203},
+                                          {120, 306}, {380, 408}, {3, 3}};
     for (auto [x, y] : places) {
         move_to(host, x, y);
         ASSERT_EQ(pointer_x, x);
@@ -88,13 +111,15 @@ TEST(Pointer, IsSavedDrawnAndRestoredExactlyWhereverItStands) {
             for (int col = 0; col < 16; ++col) {
                 const size_t at = size_t(y + row) * 640 + size_t(x + col);
                 const uint8_t sprite = pointer_sprite[size_t(row * 16 + col)];
-                ASSERT_EQ(vram()[at], sprite ? sprite : clean[at]) << x << "," << y << " +" << col << "," << row;
+                ASSERT_EQ(vram()[at], sprite ? sprite : clean[at])
+                    << x << "," << y << " +" << col << "," << row;
                 ASSERT_EQ(save_under[row * 16 + col], clean[at]);
             }
         // Nothing outside the pointer's block changed.
         size_t changed = 0;
         for (size_t i = 0; i < clean.size(); ++i) changed += vram()[i] != clean[i];
-        size_t drawn = size_t(std::count_if(pointer_sprite.begin(), pointer_sprite.end(), [](uint8_t p) { return p != 0; }));
+        size_t drawn = size_t(std::count_if(pointer_sprite.begin(), pointer_sprite.end(),
+                                            [](uint8_t p) { return p != 0; }));
         ASSERT_LE(changed, drawn);
     }
     // Moving away puts the last place back as it was.
@@ -172,7 +197,8 @@ TEST(Pointer, AfterAWholeRedrawNothingStaleIsPutBack) {
     move_to(host, 40, 40);
     EXPECT_EQ(screen_redrawn, 0);
     for (int row = 0; row < 16; ++row)
-        for (int col = 0; col < 16; ++col) ASSERT_EQ(vram()[size_t(300 + row) * 640 + size_t(300 + col)], 9);
+        for (int col = 0; col < 16; ++col)
+            ASSERT_EQ(vram()[size_t(300 + row) * 640 + size_t(300 + col)], 9);
 }
 
 TEST(Pointer, AnIdleMouseCostsOneDriverCallAndDrawsNothing) {
@@ -207,9 +233,9 @@ TEST(PointerSprite, IsTheArrowAndTheBadge) {
     for (int row = 0; row < 9; ++row)
         for (int col = 0; col < 16; ++col) {
             const auto& [khaki, yellow] = arrow[size_t(row)];
-            const uint8_t want = std::count(khaki.begin(), khaki.end(), col)    ? 197
+            const uint8_t want = std::count(khaki.begin(), khaki.end(), col)     ? 197
                                  : std::count(yellow.begin(), yellow.end(), col) ? 254
-                                                                                  : 0;
+                                                                                 : 0;
             EXPECT_EQ(pointer_sprite[size_t(row * 16 + col)], want) << row << "," << col;
         }
     for (int col = 0; col < 16; ++col) {

@@ -1,7 +1,8 @@
 // The two fades and the whole-DAC transfers.
+#include "screen/palette.h"
+
 #include <gtest/gtest.h>
 
-#include "screen/palette.h"
 #include "support/test_support.h"
 
 namespace {
@@ -23,8 +24,8 @@ std::vector<std::array<uint8_t, 768>> record_steps(TestHost& host, void (*fade)(
 TEST(Fades, EveryComponentMovesOneLevelAStepForSixtyFourSteps) {
     TestHost host;
     fade_palette.fill(0);
-    fade_palette[0] = 63;                  // reaches 0 only at step 63
-    fade_palette[1] = 0;                   // stays 0 throughout
+    fade_palette[0] = 63;  // reaches 0 only at step 63
+    fade_palette[1] = 0;   // stays 0 throughout
     fade_palette[253 * 3 + 2] = 30;
     fade_palette[767] = 1;
     const Palette target = fade_palette;
@@ -34,7 +35,8 @@ TEST(Fades, EveryComponentMovesOneLevelAStepForSixtyFourSteps) {
     ASSERT_EQ(steps.size(), 64u);
     for (int k = 1; k <= 64; ++k)
         for (int c = 0; c < 768; ++c)
-            ASSERT_EQ(steps[size_t(k - 1)][size_t(c)], std::min<int>(k, target[size_t(c)])) << "step " << k;
+            ASSERT_EQ(steps[size_t(k - 1)][size_t(c)], std::min<int>(k, target[size_t(c)]))
+                << "step " << k;
     EXPECT_EQ(steps[61][0], 62);
     EXPECT_EQ(steps[62][0], 63);
     EXPECT_EQ(fade_levels, target);
@@ -43,7 +45,8 @@ TEST(Fades, EveryComponentMovesOneLevelAStepForSixtyFourSteps) {
     ASSERT_EQ(steps.size(), 64u);
     for (int k = 1; k <= 64; ++k)
         for (int c = 0; c < 768; ++c)
-            ASSERT_EQ(steps[size_t(k - 1)][size_t(c)], std::max<int>(target[size_t(c)] - k, 0)) << "step " << k;
+            ASSERT_EQ(steps[size_t(k - 1)][size_t(c)], std::max<int>(target[size_t(c)] - k, 0))
+                << "step " << k;
     EXPECT_EQ(steps[62][0], 0);
     EXPECT_EQ(steps[61][0], 1);
     EXPECT_EQ(fade_levels, Palette{});

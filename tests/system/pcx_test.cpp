@@ -1,4 +1,6 @@
 // The two PCX decoders: the built-in background and the block-by-block stream decoder.
+#include "screen/pcx.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include "data/builtin.h"
 #include "input/mouse.h"
 #include "screen/banked_screen.h"
-#include "screen/pcx.h"
 #include "support/test_support.h"
 
 namespace {
@@ -38,10 +39,13 @@ void decode_in_blocks(const std::vector<uint8_t>& s, std::vector<size_t> sizes) 
         decode_pcx_block(s.data() + at, uint16_t(n));
         at += n;
     }
-    for (; at < s.size(); at += 4096) decode_pcx_block(s.data() + at, uint16_t(std::min<size_t>(4096, s.size() - at)));
+    for (; at < s.size(); at += 4096)
+        decode_pcx_block(s.data() + at, uint16_t(std::min<size_t>(4096, s.size() - at)));
 }
 
-std::string pictures_dir() { return std::string(QZ13_BINARY_DIR) + "/gen/edge-issue/pictures/"; }
+std::string pictures_dir() {
+    return std::string(QZ13_BINARY_DIR) + "/gen/edge-issue/pictures/";
+}
 
 }  // namespace
 
@@ -50,11 +54,11 @@ TEST(DecodePcxBlock, RunsSinglesAndTheCodesC0AndFF) {
     start_stream();
     const auto s = stream(480, {0xC0, 7, 0xFF, 8, 0x05, 0xBF, 0xC2, 0xC1});
     decode_in_blocks(s, {});
-    EXPECT_EQ(vram()[0], 7);                     // C0h: a run of one
+    EXPECT_EQ(vram()[0], 7);                                        // C0h: a run of one
     for (int i = 1; i <= 63; ++i) ASSERT_EQ(vram()[size_t(i)], 8);  // FFh: 63
     EXPECT_EQ(vram()[64], 5);
-    EXPECT_EQ(vram()[65], 0xBF);                 // the highest single pixel
-    EXPECT_EQ(vram()[66], 0xC1);                 // a run of two of colour C1h
+    EXPECT_EQ(vram()[65], 0xBF);  // the highest single pixel
+    EXPECT_EQ(vram()[66], 0xC1);  // a run of two of colour C1h
     EXPECT_EQ(vram()[67], 0xC1);
     EXPECT_EQ(vram()[68], 0);
     EXPECT_EQ(pcx_stream.position.offset, 68);
@@ -136,8 +140,10 @@ TEST(DecodePcxBlock, NoInputReadsOutsideTheBlockOrWritesPastTheCardsMemory) {
 TEST(DecodePcxBlock, PicturesFromImageMagickAndNetpbmDecodeToWhatPcxtoppmReads) {
     TestHost host;
     // Any block boundaries: the magazine's 4,096, and odd ones that cut runs in two.
-    const std::vector<std::vector<size_t>> splits = {{}, {4096, 4096, 4096, 4096, 4096, 4096, 4096}, {129, 1, 2, 3, 4095, 7}};
-    for (const char* name : {"im-640x480.pcx", "np-640x480.pcx", "im-640x400.pcx", "np-640x348.pcx"}) {
+    const std::vector<std::vector<size_t>> splits = {
+        {}, {4096, 4096, 4096, 4096, 4096, 4096, 4096}, {129, 1, 2, 3, 4095, 7}};
+    for (const char* name :
+         {"im-640x480.pcx", "np-640x480.pcx", "im-640x400.pcx", "np-640x348.pcx"}) {
         const std::string path = pictures_dir() + name;
         const std::vector<uint8_t> file = read_bytes(path);
         ASSERT_GT(file.size(), 128u + 769u) << path;
@@ -174,8 +180,10 @@ TEST(DrawBackground, DrawsExactlyTheScreenAndBlackensTheDac) {
     std::vector<uint8_t> expected;
     for (uint32_t i = 128; expected.size() < 307200 && i < background_pcx_size;) {
         uint8_t c = background_pcx[i++];
-        if ((c & 0xC0) == 0xC0) expected.insert(expected.end(), (c & 0x3F) ? (c & 0x3F) : 1, background_pcx[i++]);
-        else expected.push_back(c);
+        if ((c & 0xC0) == 0xC0)
+            expected.insert(expected.end(), (c & 0x3F) ? (c & 0x3F) : 1, background_pcx[i++]);
+        else
+            expected.push_back(c);
     }
     ASSERT_EQ(expected.size(), 307200u);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), vram().begin()));
@@ -185,9 +193,14 @@ TEST(MenuPalette, IsTheBackgroundsPaletteShiftedRightByTwo) {
     ASSERT_GT(background_pcx_size, 769u);
     ASSERT_EQ(background_pcx[background_pcx_size - 769], 12);
     for (int i = 0; i < 768; ++i)
-        ASSERT_EQ(menu_palette[size_t(i)], background_pcx[background_pcx_size - 768 + uint32_t(i)] >> 2) << i;
+        ASSERT_EQ(menu_palette[size_t(i)],
+                  background_pcx[background_pcx_size - 768 + uint32_t(i)] >> 2)
+            << i;
     // The colours the text and the pointer rely on.
-    auto colour = [](int i) { return std::array<uint8_t, 3>{menu_palette[i * 3], menu_palette[i * 3 + 1], menu_palette[i * 3 + 2]}; };
+    auto colour = [](int i) {
+        return std::array<uint8_t, 3>{menu_palette[i * 3], menu_palette[i * 3 + 1],
+                                      menu_palette[i * 3 + 2]};
+    };
     EXPECT_EQ(colour(0), (std::array<uint8_t, 3>{0, 0, 0}));
     EXPECT_EQ(colour(197), (std::array<uint8_t, 3>{41, 41, 26}));
     EXPECT_EQ(colour(253), (std::array<uint8_t, 3>{59, 59, 59}));

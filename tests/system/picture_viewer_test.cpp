@@ -1,9 +1,10 @@
 // The picture viewer's palette: the stream's last 768 bytes, wherever the blocks end.
+#include "content/picture_viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "content/picture_viewer.h"
 #include "screen/banked_screen.h"
 #include "screen/pcx.h"
 #include "support/test_support.h"
@@ -15,7 +16,8 @@ namespace {
 std::vector<uint8_t> picture_stream(size_t size) {
     std::vector<uint8_t> s(size, 0x01);
     if (size >= 16) s[14] = 0xE0, s[15] = 0x01;  // 480 lines
-    for (size_t i = 0; i < std::min<size_t>(768, size); ++i) s[size - 1 - i] = uint8_t(i * 13 + i / 256);
+    for (size_t i = 0; i < std::min<size_t>(768, size); ++i)
+        s[size - 1 - i] = uint8_t(i * 13 + i / 256);
     return s;
 }
 

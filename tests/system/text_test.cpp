@@ -1,4 +1,6 @@
 // Text on the graphics screen: glyphs from the font table on the character grid.
+#include "screen/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "data/builtin.h"
 #include "screen/banked_screen.h"
-#include "screen/text.h"
 #include "support/test_support.h"
 
 namespace {
@@ -17,7 +18,9 @@ std::vector<uint8_t>& vram() {
     return machine::the_machine().writable_video_memory();
 }
 
-void fill_screen(uint8_t colour) { std::fill(vram().begin(), vram().begin() + 5 * 65536, colour); }
+void fill_screen(uint8_t colour) {
+    std::fill(vram().begin(), vram().begin() + 5 * 65536, colour);
+}
 
 // What the screen must hold after drawing `text` (no wrap needed by the caller's choice of
 // cells): each character's cell has the font's set pixels in colour, the rest untouched.
@@ -27,7 +30,8 @@ void expect_cell(uint8_t code, int column, int row, uint8_t colour) {
             const bool set = font_8x16[code * 16 + y] & (0x80 >> x);
             const size_t at = size_t(row * 16 + y) * 640 + size_t(column * 8 + x);
             ASSERT_EQ(vram()[at], set ? colour : background)
-                << "char " << int(code) << " at column " << column << " row " << row << " pixel " << x << "," << y;
+                << "char " << int(code) << " at column " << column << " row " << row << " pixel "
+                << x << "," << y;
         }
 }
 
@@ -80,10 +84,13 @@ TEST(DrawGlyph, CrossesIntoTheNextBankUnbrokenSelectingOnlyForSetPixels) {
     TestHost host;
     fill_screen(background);
     current_bank = 0;
-    draw_text("\xDB" "A", 32, 6, text_colour);  // (256, 96) and (264, 96): rows 102 on in bank 1
+    draw_text(
+        "\xDB"
+        "A",
+        32, 6, text_colour);  // (256, 96) and (264, 96): rows 102 on in bank 1
     expect_cell(0xDB, 32, 6, text_colour);
     expect_cell('A', 33, 6, text_colour);
-    draw_text("\xDB", 31, 6, text_colour);      // (248, 96): row 102 ends bank 0 at its last pixel
+    draw_text("\xDB", 31, 6, text_colour);  // (248, 96): row 102 ends bank 0 at its last pixel
     expect_cell(0xDB, 31, 6, text_colour);
     // The bank changed only where a set pixel needed it.
     std::vector<std::string> banks;

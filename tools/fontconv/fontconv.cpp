@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         return fail(font_path + ": not a PSF1 font");
     const int mode = psf[2], height = psf[3];
     const int glyphs = (mode & 1) ? 512 : 256;
-    if (height != 16) return fail(font_path + ": glyphs are " + std::to_string(height) + " rows high, not 16");
+    if (height != 16)
+        return fail(font_path + ": glyphs are " + std::to_string(height) + " rows high, not 16");
     if (!(mode & 2)) return fail(font_path + ": has no Unicode table to place its glyphs by");
     const size_t table_start = 4 + size_t(glyphs) * 16;
     if (psf.size() < table_start) return fail(font_path + ": cut short");
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
             auto it = glyph_of.find(cp437::to_unicode(uint8_t(code)));
             if (it == glyph_of.end()) {
                 char msg[80];
-                std::snprintf(msg, sizeof msg, ": no glyph for code page 437 character %02Xh", code);
+                std::snprintf(msg, sizeof msg, ": no glyph for code page 437 character %02Xh",
+                              code);
                 return fail(font_path + msg);
             }
             g = it->second;

@@ -102,7 +102,8 @@ struct Parser {
             fault(l, "the title has no closing quote");
             return std::nullopt;
         }
-        const std::string written = utf8::from_utf32(std::u32string_view(l.text).substr(open, l.pos - open));
+        const std::string written =
+            utf8::from_utf32(std::u32string_view(l.text).substr(open, l.pos - open));
 
         std::vector<uint8_t> bytes;
         for (const Char& ch : chars) {

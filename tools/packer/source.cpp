@@ -106,14 +106,17 @@ std::string generate_source(const Issue& issue) {
 
     section_table(out, issue.table);
 
-    out += "\n// Every stream's unpacked size and CRC-32, in store order.\n"
-           "const StreamCheck stream_checks[] = {\n";
+    out +=
+        "\n// Every stream's unpacked size and CRC-32, in store order.\n"
+        "const StreamCheck stream_checks[] = {\n";
     for (const StreamCheck& c : issue.checks) {
         char line[80];
-        std::snprintf(line, sizeof line, "    {%u, %u, 0x%08X},\n", c.offset, c.unpacked_size, c.crc32);
+        std::snprintf(line, sizeof line, "    {%u, %u, 0x%08X},\n", c.offset, c.unpacked_size,
+                      c.crc32);
         out += line;
     }
-    out += "};\nconst uint32_t stream_check_count = sizeof stream_checks / sizeof stream_checks[0];\n";
+    out +=
+        "};\nconst uint32_t stream_check_count = sizeof stream_checks / sizeof stream_checks[0];\n";
 
     out += "\nconst char credits_box[20][61] = {\n";
     for (const auto& line : issue.credits) out += cat("    ", literal(line), ",\n");

@@ -1,10 +1,10 @@
 #include "packer/store.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-#include <zlib.h>
 
 #include "pklib/pklib.h"
 
@@ -37,7 +37,8 @@ void put_le32(uint8_t* p, uint32_t v) {
 }
 
 // Appends an entry's stream to the store; returns where it starts.
-uint32_t add_stream(Store& store, std::span<const uint8_t> content, unsigned type, uint32_t* packed_length) {
+uint32_t add_stream(Store& store, std::span<const uint8_t> content, unsigned type,
+                    uint32_t* packed_length) {
     const uint32_t offset = uint32_t(store.bytes.size());
     const std::vector<uint8_t> stream = implode_entry(content, type);
     store.bytes.insert(store.bytes.end(), stream.begin(), stream.end());

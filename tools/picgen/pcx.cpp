@@ -18,7 +18,9 @@ struct Run {
     bool forced_run;  // a single pixel below C0h written as C1h xx to spend a byte
 };
 
-size_t coded_size(const Run& r) { return (r.length == 1 && r.colour < 0xC0 && !r.forced_run) ? 1 : 2; }
+size_t coded_size(const Run& r) {
+    return (r.length == 1 && r.colour < 0xC0 && !r.forced_run) ? 1 : 2;
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ std::vector<uint8_t> encode_pcx(const Picture& p, std::optional<unsigned> last_b
                 --extra;
             }
         }
-        if (extra != 0) throw std::runtime_error("encode_pcx: cannot reach the asked last block size");
+        if (extra != 0)
+            throw std::runtime_error("encode_pcx: cannot reach the asked last block size");
     }
 
     std::vector<uint8_t> out(128, 0);
