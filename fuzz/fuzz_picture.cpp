@@ -9,16 +9,11 @@
 
 #include "content/picture_viewer.h"
 #include "fuzz/fuzz_host.h"
-#include "screen/banked_screen.h"
+#include "fuzz/picture_stage.h"
 #include "screen/pcx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fresh_machine();
-    machine::the_machine().set_mode(machine::VideoMode::Svga640x480);
-    current_bank = 0;
-    row_length = screen_width;
-    block_length = prev_block_length = 0;
-    reset_pcx_stream();
+    fresh_picture_stage();
     static std::vector<uint8_t> block(4096);  // explode's own buffer, overwritten each time
     for (size_t at = 0;;) {
         const size_t n = std::min<size_t>(4096, size - at);

@@ -11,9 +11,8 @@
 #include "content/content_store.h"
 #include "content/picture_viewer.h"
 #include "fuzz/fuzz_host.h"
+#include "fuzz/picture_stage.h"
 #include "fuzz/program_file.h"
-#include "screen/banked_screen.h"
-#include "screen/pcx.h"
 
 namespace {
 
@@ -30,12 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_scratch_folder("qz13-fuzz-store");
     static ProgramFile program_file(QZ13_STORE);
     const uint32_t entry = program_file.place(data, size);
-    fresh_machine();
-    machine::the_machine().set_mode(machine::VideoMode::Svga640x480);
-    current_bank = 0;
-    row_length = screen_width;
-    block_length = prev_block_length = 0;
-    reset_pcx_stream();
+    fresh_picture_stage();
     blocks.clear();
     try {
         unpack_item(entry, show_and_keep);
