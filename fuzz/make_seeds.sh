@@ -36,8 +36,29 @@ issue_input() {  # manifest utf8-article cp437-article picture background credit
         done
     }
 }
-issue_input "$src/issue/manifest.txt" "$src/issue/articles/hirek/roviden.txt" "$edge/articles/dollar.437" \
-    "$pictures13/copper.pcx" "$pictures13/background.pcx" "$src/issue/credits.txt" >"$out/issues/issue13"
+# The background is the smallest a packer takes, 640 x 480 in one colour, black, with the menu's
+# text colours white: the issue's own would make every run four times as long, and the pictures'
+# targets have it among their seeds.
+small_background() {
+    printf '\x0a\x05\x01\x08\x00\x00\x00\x00\x7f\x02\xdf\x01\x48\x00\x48\x00'
+    head -c 48 /dev/zero
+    printf '\x00\x01\x80\x02\x01\x00'
+    head -c 58 /dev/zero
+    local row
+    row=$(printf '\\xff\\x00%.0s' {1..10})'\xca\x00'
+    for _ in {1..480}; do printf "$row"; done
+    printf '\x0c'
+    head -c 759 /dev/zero
+    printf '\xff%.0s' {1..9}
+}
+small_background >"$out/background.pcx"
+# Issue #13's manifest keeps its first section; the others' entries are empty, as most of the
+# test issue's are, since every title costs a run time.
+awk '/^section/ { ++n } n > 1 && /^ *(text|article|picture|inert) / { print "  empty"; next } 1' \
+    "$src/issue/manifest.txt" >"$out/manifest13"
+issue_input "$out/manifest13" "$src/issue/articles/hirek/roviden.txt" "$edge/articles/dollar.437" \
+    "$pictures13/copper.pcx" "$out/background.pcx" "$src/issue/credits.txt" >"$out/issues/issue13"
 issue_input "$edge/manifest.txt" "$edge/articles/husz.txt" "$edge/articles/cr-dollar.437" \
-    "$build/gen/edge-issue/pictures/np-320x200.pcx" "$pictures13/background.pcx" "$edge/credits.437" \
+    "$build/gen/edge-issue/pictures/np-320x200.pcx" "$out/background.pcx" "$edge/credits.437" \
     >"$out/issues/edge"
+rm "$out/background.pcx" "$out/manifest13"

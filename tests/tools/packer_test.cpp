@@ -709,6 +709,15 @@ TEST(PackerText, ArticlesTheReaderCannotHoldAreRefused) {
     }
 }
 
+// A file of another kind named as an article: the first twenty faults, then how many more.
+TEST(PackerText, AFileFullOfFaultsListsTheFirstTwentyAndCountsTheRest) {
+    packer::Faults faults;
+    packer::load_article(std::string(25, '$') + "\n", "a.txt", "m:7", faults);
+    ASSERT_EQ(faults.messages.size(), 21u);
+    EXPECT_EQ(faults.messages[19].rfind("a.txt:1:20: U+0024 '$' would become 24h", 0), 0u);
+    EXPECT_EQ(faults.messages[20], "a.txt: and 5 more faults like these");
+}
+
 // What the reader does with 00h, 0Ah, 0Dh, 1Ah and '$' instead of drawing them: a UTF-8
 // article must not make them by accident, and its last line must end.
 TEST(PackerText, ArticlesKeepTheReadersControlBytesForWhatTheyMean) {

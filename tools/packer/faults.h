@@ -6,16 +6,35 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace packer {
 
-// Joins anything streamable into one string.
+// One part of cat(): text and numbers appended directly (a stream for each of the many faults
+// of a damaged file costs more than finding them), anything else as a stream writes it.
+template <typename T>
+void append_part(std::string& out, const T& part) {
+    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        out += std::string_view(part);
+    } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
+                         std::is_same_v<T, unsigned char>) {
+        out += char(part);  // as a stream writes them: the character
+    } else if constexpr (std::is_integral_v<T>) {
+        out += std::to_string(part);
+    } else {
+        std::ostringstream s;
+        s << part;
+        out += s.str();
+    }
+}
+
+// Joins anything streamable into one string, as a stream would write it.
 template <typename... Parts>
 std::string cat(const Parts&... parts) {
-    std::ostringstream out;
-    (out << ... << parts);
-    return out.str();
+    std::string out;
+    (append_part(out, parts), ...);
+    return out;
 }
 
 struct Faults {

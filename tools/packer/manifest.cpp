@@ -79,6 +79,7 @@ struct Parser {
             int column;
         };
         std::vector<Char> chars;
+        chars.reserve(l.text.size() - l.pos);
         bool closed = false;
         while (!l.at_end()) {
             char32_t c = l.text[l.pos];
@@ -106,6 +107,7 @@ struct Parser {
             utf8::from_utf32(std::u32string_view(l.text).substr(open, l.pos - open));
 
         std::vector<uint8_t> bytes;
+        bytes.reserve(chars.size());
         for (const Char& ch : chars) {
             const std::optional<uint8_t> b = cp437::from_unicode(ch.c);
             if (!b) {
@@ -233,6 +235,7 @@ Manifest parse_manifest(std::string_view text, std::string_view file, Faults& fa
 
         Line line;
         line.number = number;
+        line.text.reserve(raw.size());  // a character is at least a byte
         for (size_t pos = 0; pos < raw.size();) {
             const size_t at = pos;
             if (std::optional<char32_t> c = utf8::decode(raw, pos)) {

@@ -107,13 +107,25 @@ std::vector<uint8_t> convert(std::string_view text, std::string_view file, Fault
     size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     int line = first_line, column = 1;
     bool reported_bad_bytes = false;  // once a line is enough for a file in the wrong encoding
+    // A file of another kind named as text would fill the terminal: the first faults, then
+    // how many more.
+    constexpr int faults_listed = 20;
+    int fault_count = 0;
+    const auto fault = [&](int column_or_0, auto&& message) {
+        if (++fault_count > faults_listed) return;
+        if (column_or_0)
+            faults.at(file, line, column_or_0, message());
+        else
+            faults.at(file, line, message());
+    };
     while (pos < text.size()) {
         const size_t at = pos;
         const std::optional<char32_t> c = utf8::decode(text, pos);
         if (!c) {
             if (!reported_bad_bytes)
-                faults.at(file, line,
-                          cat("invalid UTF-8 (byte ", hex_byte(uint8_t(text[at])), ")"));
+                fault(0, [&] {
+                    return cat("invalid UTF-8 (byte ", hex_byte(uint8_t(text[at])), ")");
+                });
             reported_bad_bytes = true;
             ++column;
             continue;
@@ -129,17 +141,19 @@ std::vector<uint8_t> convert(std::string_view text, std::string_view file, Fault
         }
         const std::optional<uint8_t> b = cp437::from_unicode(*c);
         if (!b) {
-            faults.at(file, line, column, no_place_message(*c));
+            fault(column, [&] { return no_place_message(*c); });
         } else if (article && reader_acts_on(*b) &&
                    !(*c == 0x1A && pos == text.size() && ends_with_line_end(out))) {
             // The end-of-file mark after the last line end hides nothing: the reader stops
             // drawing there, where the text ends anyway.
-            faults.at(file, line, column, reader_byte_message(*c, *b));
+            fault(column, [&] { return reader_byte_message(*c, *b); });
         } else {
             out.push_back(*b);
         }
         ++column;
     }
+    if (fault_count > faults_listed)
+        faults.in(file, cat("and ", fault_count - faults_listed, " more faults like these"));
     // The reader draws a line only when its line end comes.
     if (article && !out.empty() && !ends_with_line_end(out) && out.back() != end_of_file) {
         out.push_back(cr);
