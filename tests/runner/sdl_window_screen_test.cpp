@@ -1,19 +1,14 @@
 // What the window shows, read from the X server's own screen memory: pixels of one size at any
-// window size and in full screen, and fades that take their time on a busy machine too.
+// window size and in full screen. (How long a fade takes in the window, idle and with both cores
+// busy, is measured in make bench.)
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runner/window_support.h"
@@ -21,7 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 uint32_t channel(uint32_t rgb, int c) {
     return (rgb >> (16 - 8 * c)) & 0xFF;
@@ -133,128 +127,5 @@ TEST(SdlWindowScreen, PixelsAreOfOneSizeAtAnyWindowSizeAndInFullScreen) {
         EXPECT_TRUE(shows_sharp(
             x.screen(), [&] { return whole; }, screen))
             << "in full screen";
-    }
-}
-
-namespace {
-
-// Two processes that keep both cores busy while they live.
-class BusyCores {
-  public:
-    BusyCores() {
-        for (pid_t& pid : pids_) {
-            pid = fork();
-            if (pid == 0) {
-                volatile unsigned n = 0;
-                for (;;) n = n + 1;
-            }
-        }
-    }
-    ~BusyCores() {
-        for (pid_t pid : pids_) {
-            if (pid <= 0) continue;
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-  private:
-    pid_t pids_[2] = {-1, -1};
-};
-
-// The exit's fade as the window shows it: leaves by the DOS button while a thread samples the
-// brightest channel in the window, and gives the fade's length from how fast that falls.
-double measured_fade_seconds(bool busy) {
-    VirtualDisplay x;
-    if (!x.ready()) return 0;
-    IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
-    const RgbImage opening = runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\nkey 0\n");
-    Program p(x, issue, "190");
-    if (!p.shows(opening)) return 0;
-    p.click();
-    p.point_at(640, 480, 376, 450);
-    if (!p.shows([](const RgbImage& s) { return pointer_drawn_at(s, 376, 450); })) return 0;
-    const Program::Geometry g = p.geometry();
-    // The brightest pixels of the menu: every channel falls one level a step, so the brightest
-    // one falls from the top all the way down.
-    std::vector<std::pair<int, int>> spots;
-    uint32_t top = 0;
-    for (int y = g.y; y < g.y + g.height; ++y)
-        for (int xx = g.x; xx < g.x + g.width; ++xx) {
-            const uint32_t rgb = x.screen().at(xx, y);
-            uint32_t most = 0;
-            for (int c = 0; c < 3; ++c) most = std::max(most, channel(rgb, c));
-            if (most > top) spots.clear(), top = most;
-            if (most == top && spots.size() < 64) spots.push_back({xx, y});
-        }
-    auto brightest = [&] {
-        uint32_t most = 0;
-        for (auto [sx, sy] : spots) {
-            const uint32_t rgb = x.screen().at(sx, sy);
-            for (int c = 0; c < 3; ++c) most = std::max(most, channel(rgb, c));
-        }
-        return most;
-    };
-    struct Sample {
-        double seconds;
-        int level;  // the DAC's 6-bit level of the brightest channel
-    };
-    std::vector<Sample> samples;  // the sampler's until it is joined
-    std::atomic<int> latest{-1};
-    std::atomic<bool> done{false};
-    const int first = int(brightest() >> 2);
-    std::unique_ptr<BusyCores> load;
-    if (busy) load = std::make_unique<BusyCores>();
-    const auto start = Clock::now();
-    std::thread sampler([&] {
-        while (!done) {
-            const int level = int(brightest() >> 2);
-            samples.push_back({std::chrono::duration<double>(Clock::now() - start).count(), level});
-            latest = level;
-            std::this_thread::sleep_for(1ms);
-        }
-    });
-    p.click();
-    eventually([&] { return latest == 0; }, 20ms);
-    done = true;
-    sampler.join();
-    load.reset();
-    p.wait_exit();
-    // Each of the fade's 64 steps takes one level off every channel: the fade's length is 64
-    // levels at the rate the brightest one falls, fitted to the moments each new frame showed.
-    double n = 0, st = 0, sl = 0, stt = 0, stl = 0;
-    int shown = first, highest = 0, lowest = first;
-    for (const Sample& s : samples) {
-        if (s.level == shown) continue;
-        shown = s.level;
-        if (s.level <= 0 || s.level >= first) continue;
-        highest = std::max(highest, s.level);
-        lowest = std::min(lowest, s.level);
-        n += 1;
-        st += s.seconds;
-        sl += s.level;
-        stt += s.seconds * s.seconds;
-        stl += s.seconds * s.level;
-    }
-    // A busy machine shows fewer frames; enough of them must span the way down.
-    if (n < 5 || highest - lowest < first / 2) return 0;
-    const double levels_per_second = -(n * stl - st * sl) / (n * stt - st * st);
-    return 64 / levels_per_second;
-}
-
-}  // namespace
-
-// A fade takes 0.4 s in the window, however long presenting takes and however busy the
-// machine: its steps aim at deadlines counted from its start.
-TEST(SdlWindowScreen, AFadeTakesItsTimeAlsoWithBothCoresBusy) {
-    for (bool busy : {false, true}) {
-        SCOPED_TRACE(busy ? "both cores busy" : "idle");
-        // What else runs on the machine may hold up a frame or the sampling: the middle of
-        // three measurements.
-        std::vector<double> seconds;
-        for (int i = 0; i < 3; ++i) seconds.push_back(measured_fade_seconds(busy));
-        std::sort(seconds.begin(), seconds.end());
-        EXPECT_NEAR(seconds[1], 0.40, 0.04)
-            << seconds[0] << " s, " << seconds[1] << " s, " << seconds[2] << " s";
     }
 }
