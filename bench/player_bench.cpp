@@ -109,29 +109,34 @@ void one_second_a_round(benchmark::State& state, Render render) {
         benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_Player(benchmark::State& state) {
-    select_sound_device(6);
-    timer_divisor = divisor;
+// The player playing the module on a device at the rate of a timer divisor.
+void start_player(uint16_t device, uint16_t timer) {
+    select_sound_device(device);
+    timer_divisor = timer;
     master_volume = 64;
     load_module(module_path().c_str());
     start_music();
+}
+
+void stop_player() {
+    stop_music();
+    free_module();
+}
+
+void BM_Player(benchmark::State& state) {
+    start_player(6, divisor);
     auto& m = machine::the_machine();
     std::vector<uint8_t> out(2 * block_frames);
     one_second_a_round(state, [&](size_t frames) {
         m.render_sound(out.data(), frames);
         benchmark::DoNotOptimize(out.data());
     });
-    stop_music();
-    free_module();
+    stop_player();
 }
 
 // The player alone on a device at the highest rate, a second of music a round.
 void BM_PlayerOn(benchmark::State& state) {
-    select_sound_device(uint16_t(state.range(0)));
-    timer_divisor = uint16_t(state.range(1));
-    master_volume = 64;
-    load_module(module_path().c_str());
-    start_music();
+    start_player(uint16_t(state.range(0)), uint16_t(state.range(1)));
     auto& m = machine::the_machine();
     const size_t device_rate = m.timer_rate();
     std::vector<uint8_t> out(2 * block_frames);
@@ -141,24 +146,18 @@ void BM_PlayerOn(benchmark::State& state) {
             benchmark::DoNotOptimize(out.data());
         }
     }
-    stop_music();
-    free_module();
+    stop_player();
 }
 
 // The output stage alone: what the listener hears of that same second, 48 kHz stereo, from the
 // device's samples rendered beforehand.
 void BM_OutputStage(benchmark::State& state) {
-    select_sound_device(uint16_t(state.range(0)));
-    timer_divisor = uint16_t(state.range(1));
-    master_volume = 64;
-    load_module(module_path().c_str());
-    start_music();
+    start_player(uint16_t(state.range(0)), uint16_t(state.range(1)));
     auto& m = machine::the_machine();
     const size_t device_rate = m.timer_rate();
     std::vector<uint8_t> second(2 * device_rate);
     const machine::SoundOutput format = m.render_sound(second.data(), device_rate);
-    stop_music();
-    free_module();
+    stop_player();
     const size_t width = size_t(format.channels);
     size_t at = 0;
     auto device = [&](uint8_t* out, size_t frames) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/goldplay.h"
-#include "support/spectrum.h"
+#include "support/fourier.h"
 #include "support/test_module.h"
 #include "support/test_support.h"
 
@@ -37,24 +37,32 @@ bool silent(const std::vector<int16_t>& s) {
     return std::all_of(s.begin(), s.end(), [](int16_t v) { return v == 0; });
 }
 
-// Checks until the condition holds, for up to 20 s.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(20ms))
-        if (condition()) return true;
-    return false;
-}
+// SDL's disk driver as the sound card, writing to card.raw in a folder of its own, and a
+// module of one square wave note beside it.
+class DiskCard : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        write_bytes(module, build_module({{square()}, {{0, 0, 1, 428}}}));
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
+        ASSERT_EQ(SDL_Init(0), 0);
+    }
+    void TearDown() override {
+        free_module();
+        SDL_Quit();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
 
-TEST(SdlAudioThread, TheMusicReachesTheCardAndStopsWithTheMainFlow) {
     TempDir dir;
     const std::string card = dir / "card.raw";
     const std::string module = dir / "QZ#13.MOD";
-    write_bytes(module, build_module({{square()}, {{0, 0, 1, 428}}}));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
     TestHost host;
-    ASSERT_EQ(SDL_Init(0), 0);
+};
+using SdlAudioThread = DiskCard;
+using SdlAudio = DiskCard;
+
+TEST_F(SdlAudioThread, TheMusicReachesTheCardAndStopsWithTheMainFlow) {
     {
         Audio audio;
         audio.open();
@@ -71,31 +79,19 @@ TEST(SdlAudioThread, TheMusicReachesTheCardAndStopsWithTheMainFlow) {
             stop_music();
         }
         start_music();
-        EXPECT_TRUE(eventually([&] { return !silent(card_tail(card, 2048)); }))
+        EXPECT_TRUE(eventually([&] { return !silent(card_tail(card, 2048)); }, 20ms))
             << "the square wave never reached the card";
         stop_music();
-        EXPECT_TRUE(eventually([&] { return silent(card_tail(card, 8192)); }))
+        EXPECT_TRUE(eventually([&] { return silent(card_tail(card, 8192)); }, 20ms))
             << "the card plays on after the music stopped";
         audio.close();
     }
-    free_module();
-    SDL_Quit();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 // The card gets what the output stage makes: at 4,003 Hz the Covox's held steps, with the
 // mirror images of the note above half the rate, about 13 dB down, as --listen records them. A
 // resampler smooths them away (SDL's, which the card once got the samples through: 26 dB).
-TEST(SdlAudio, TheCardGetsTheHeldStepsOfTheLowestRate) {
-    TempDir dir;
-    const std::string card = dir / "card.raw";
-    const std::string module = dir / "QZ#13.MOD";
-    write_bytes(module, build_module({{square()}, {{0, 0, 1, 428}}}));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
-    TestHost host;
-    ASSERT_EQ(SDL_Init(0), 0);
+TEST_F(SdlAudio, TheCardGetsTheHeldStepsOfTheLowestRate) {
     constexpr size_t frames = size_t(1) << 15;  // 0.68 s at 48 kHz
     std::vector<int16_t> heard;
     {
@@ -114,10 +110,6 @@ TEST(SdlAudio, TheCardGetsTheHeldStepsOfTheLowestRate) {
         stop_music();
         audio.close();
     }
-    free_module();
-    SDL_Quit();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
 
     ASSERT_EQ(heard.size(), 2 * frames);
     std::vector<double> left(frames);

@@ -13,6 +13,7 @@
 
 #include "host/sdl/terminal_keys.h"
 #include "machine/keyboard.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -129,14 +130,16 @@ class Pipe {
     int fds_[2];
 };
 
-// Takes keys until there are n of them, for up to 20 s.
+// Takes keys until there are n of them, or the ceiling passes.
 Keys take(Terminal& t, size_t n) {
     Keys got;
-    for (auto end = std::chrono::steady_clock::now() + 20s;
-         got.size() < n && std::chrono::steady_clock::now() < end;) {
-        t.wait(100ms);
-        for (uint16_t k : t.take_keys()) got.push_back(k);
-    }
+    eventually(
+        [&] {
+            t.wait(100ms);
+            for (uint16_t k : t.take_keys()) got.push_back(k);
+            return got.size() >= n;
+        },
+        0ms);
     return got;
 }
 
@@ -151,9 +154,7 @@ TEST(TerminalReaderThread, KeysArriveInOrderAndALoneEscAfterAPause) {
     EXPECT_EQ(take(t, 1), Keys{keys::escape});
     EXPECT_TRUE(t.keys_may_come());
     // Each delivery wakes the host's event loop, right after the keys are there.
-    for (auto end = std::chrono::steady_clock::now() + 20s;
-         told.load() < 2 && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(1ms);
+    eventually([&] { return told.load() >= 2; }, 1ms);
     EXPECT_GE(told.load(), 2);
 }
 
@@ -164,9 +165,13 @@ TEST(TerminalReaderThread, TheEndOfTheInputEndsTheKeys) {
     p.send("9\x1b");
     p.close_writing();
     EXPECT_EQ(take(t, 2), (Keys{typed('9'), keys::escape}));
-    for (auto end = std::chrono::steady_clock::now() + 20s;
-         t.keys_may_come() && std::chrono::steady_clock::now() < end;)
-        t.wait(100ms);
+    eventually(
+        [&] {
+            if (!t.keys_may_come()) return true;
+            t.wait(100ms);
+            return false;
+        },
+        0ms);
     EXPECT_FALSE(t.keys_may_come());
 }
 

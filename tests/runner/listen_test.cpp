@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/runner_support.h"
-#include "support/spectrum.h"
+#include "support/fourier.h"
 
 namespace {
 

@@ -19,13 +19,6 @@
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds step,
-                std::chrono::seconds limit) {
-    for (auto end = Clock::now() + limit; Clock::now() < end; std::this_thread::sleep_for(step))
-        if (condition()) return true;
-    return false;
-}
-
 // --- the screen memory: an XWD file, its header of big-endian words, then the pixels ---
 
 namespace {

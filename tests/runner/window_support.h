@@ -14,14 +14,6 @@
 
 #include "runner/runner_support.h"
 
-// How long any one step may take on a busy machine before a test gives up.
-inline constexpr std::chrono::seconds ceiling{60};
-
-// Checks until the condition holds or the ceiling (or a shorter limit) passes.
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds step = std::chrono::milliseconds(100),
-                std::chrono::seconds limit = ceiling);
-
 // The screen of an X server as it is this moment, read from the memory Xvfb keeps it in.
 class ScreenMemory {
   public:

@@ -9,6 +9,15 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <thread>
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds step,
+                std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(step))
+        if (condition()) return true;
+    return false;
+}
 
 TempDir::TempDir() {
     std::random_device rd;

@@ -1,6 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -9,6 +10,14 @@
 #include <vector>
 
 #include "machine/machine.h"
+
+// Every wait in the tests is for a condition, with a ceiling generous enough for a busy machine.
+inline constexpr std::chrono::seconds ceiling{60};
+
+// Checks until the condition holds or the ceiling (or a shorter limit) passes.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds step = std::chrono::milliseconds(100),
+                std::chrono::seconds limit = ceiling);
 
 // A folder of its own under the system's temporary folder, removed afterwards.
 class TempDir {

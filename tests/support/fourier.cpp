@@ -1,4 +1,4 @@
-#include "support/spectrum.h"
+#include "support/fourier.h"
 
 #include <algorithm>
 #include <cmath>
