@@ -98,7 +98,7 @@ TEST(SdlWindowScreen, PixelsAreOfOneSizeAtAnyWindowSizeAndInFullScreen) {
         VirtualDisplay x;
         ASSERT_TRUE(x.ready()) << "no Xvfb";
         Program p(x, issue, "1");
-        ASSERT_FALSE(p.window().empty()) << "no window";
+        ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
         ASSERT_TRUE(p.shows(screen));
         p.resize(960, 720);
         EXPECT_TRUE(shows_sharp(
@@ -110,7 +110,7 @@ TEST(SdlWindowScreen, PixelsAreOfOneSizeAtAnyWindowSizeAndInFullScreen) {
         VirtualDisplay x(true);
         ASSERT_TRUE(x.ready()) << "no Xvfb with openbox";
         Program p(x, issue, "1");
-        ASSERT_FALSE(p.window().empty()) << "no window";
+        ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
         ASSERT_TRUE(p.shows(screen));
         const Program::Geometry whole{0, 0, x.screen().width(), x.screen().height()};
         auto full = [&] {

@@ -25,7 +25,7 @@ TEST(SdlWindow, TheHotSpotSitsUnderTheDesktopPointerAtAnyWindowSize) {
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
     const RgbImage opening = runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\nkey 0\n");
     Program p(x, issue, "190");
-    ASSERT_FALSE(p.window().empty()) << "no window";
+    ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
     ASSERT_TRUE(p.shows(opening)) << "the opening picture never showed";
     p.click();
     int round = 0;
@@ -55,7 +55,7 @@ TEST(SdlWindow, AQuitRequestLeavesTheSameWayAsTheDosButton) {
         for (char k : keys) script += std::string("key ") + k + "\n";
         const RgbImage expected = runner_screen(QZ13_EDGE_ISSUE_OUT, script);
         Program p(x, issue, keys);
-        ASSERT_FALSE(p.window().empty()) << "no window";
+        ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
         ASSERT_TRUE(p.shows(expected));
         kill(p.pid(), SIGTERM);
         EXPECT_EQ(p.wait_exit(), 0);
@@ -70,7 +70,7 @@ TEST(SdlWindow, ALostDisplayEndsWithOneLineAndItsOwnCode) {
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
     const RgbImage opening = runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\nkey 0\n");
     Program p(x, issue, "190");
-    ASSERT_FALSE(p.window().empty()) << "no window";
+    ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
     ASSERT_TRUE(p.shows(opening));
     p.click();
     p.point_at(640, 480, 200, 200);
@@ -109,7 +109,7 @@ TEST(SdlWindow, F12SavesInTheFolderTheEnvironmentNames) {
     for (const std::string& folder : {shots.path().string(), missing}) {
         SCOPED_TRACE(folder);
         Program p(x, issue, "19", {{"QZ13_SCREENSHOT_DIR", folder}});
-        ASSERT_FALSE(p.window().empty()) << "no window";
+        ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
         const std::string message = folder == missing
                                         ? "cannot save the screen: " + missing +
                                               "/QZ13-0001.png: No such file or directory\n"
@@ -133,7 +133,7 @@ TEST(SdlWindow, ASoundDeviceThatCannotOpenIsOneLineAndTheMagazineRunsOn) {
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
     const std::string nowhere = issue / "no-such-folder/card.raw";
     Program p(x, issue, "190", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", nowhere}});
-    ASSERT_FALSE(p.window().empty()) << "no window";
+    ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
     ASSERT_TRUE(p.shows(runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\nkey 0\n")));
     kill(p.pid(), SIGTERM);
     EXPECT_EQ(p.wait_exit(), 0);
@@ -149,7 +149,7 @@ TEST(SdlWindow, TheCardMenuIsMirroredOnTheTerminal) {
     ASSERT_TRUE(x.ready()) << "no Xvfb";
     IssueFolder issue(QZ13_EDGE_ISSUE_OUT);
     Program p(x, issue, "19");
-    ASSERT_FALSE(p.window().empty()) << "no window";
+    ASSERT_FALSE(p.window().empty()) << "no window: " << p.errors();
     ASSERT_TRUE(p.shows(runner_screen(QZ13_EDGE_ISSUE_OUT, "key 1\nkey 9\n")));
     const std::string lines[] = {
         " SVGA Driver Kit                                       640 x 480 x 256 colours\n",

@@ -84,8 +84,10 @@ VirtualDisplay::VirtualDisplay(bool window_manager) {
     if (server_ == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
+        // -noreset: a server resets when its last client leaves, and a client that connects
+        // meanwhile is turned away; xdotool comes and goes while the program connects.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-fbdir",
-               dir_.path().c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+               dir_.path().c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
