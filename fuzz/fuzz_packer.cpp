@@ -3,10 +3,12 @@
 // (p.pcx), the background (g.pcx) and the credits (c.txt and c.437). It may refuse anything; it
 // must never crash, and on a fault it writes nothing. The stages apart: fuzz_packer_manifest,
 // fuzz_packer_article.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,21 +25,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         "p.pcx",        "g.pcx", "c.txt"};
     constexpr size_t parts = std::size(files);
     static const std::string marker("\0--qz13-part--\0", 15);
+    // Not std::string::find: it compares with memcmp at every NUL of the pictures, and
+    // libFuzzer's hook on each memcmp made the search a fifth of a run.
+    static const std::boyer_moore_horspool_searcher searcher(marker.begin(), marker.end());
     std::vector<std::string> part;
-    for (size_t at = 0;;) {
-        const size_t end = part.size() + 1 < parts ? input.find(marker, at) : std::string::npos;
-        part.push_back(input.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos) break;
-        at = end + marker.size();
+    for (auto at = input.begin();;) {
+        const auto end =
+            part.size() + 1 < parts ? std::search(at, input.end(), searcher) : input.end();
+        part.emplace_back(at, end);
+        if (end == input.end()) break;
+        at = end + std::ptrdiff_t(marker.size());
     }
     part.resize(parts);
-    fs::remove_all("issue");
+    // The same files each run, written over; the outputs go, so that what a run writes shows.
     fs::remove_all("out");
     fs::create_directory("issue");
-    for (size_t i = 0; i < parts; ++i)
-        std::ofstream("issue/" + std::string(files[i]), std::ios::binary)
-            .write(part[i].data(), std::streamsize(part[i].size()));
-    fs::copy_file("issue/c.txt", "issue/c.437");
+    for (size_t i = 0; i < parts; ++i) {
+        std::FILE* f = std::fopen(("issue/" + std::string(files[i])).c_str(), "wb");
+        if (!f || std::fwrite(part[i].data(), 1, part[i].size(), f) != part[i].size())
+            __builtin_trap();
+        std::fclose(f);
+    }
+    fs::copy_file("issue/c.txt", "issue/c.437", fs::copy_options::overwrite_existing);
     const std::vector<std::string> args = {
         "--issue", "issue",         "--source",  "out/issue_data.cpp",
         "--store", "out/store.bin", "--out-dir", "out"};

@@ -42,6 +42,7 @@ char32_t to_unicode(uint8_t b) {
 }
 
 std::optional<uint8_t> from_unicode(char32_t c) {
+    if (c < 0x80) return uint8_t(c);  // ASCII, and the control codes as themselves
     static const std::unordered_map<char32_t, uint8_t> reverse = [] {
         std::unordered_map<char32_t, uint8_t> m;
         for (int b = 0; b < 256; ++b) m.emplace(table[b], uint8_t(b));

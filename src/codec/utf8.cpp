@@ -70,6 +70,7 @@ void append(std::string& out, char32_t c) {
 
 std::string from_utf32(std::u32string_view text) {
     std::string out;
+    out.reserve(text.size());  // a character is at least a byte
     for (char32_t c : text) append(out, c);
     return out;
 }

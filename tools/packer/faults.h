@@ -29,10 +29,20 @@ void append_part(std::string& out, const T& part) {
     }
 }
 
+// About how long a part is written, so that cat() allocates once.
+template <typename T>
+size_t part_size(const T& part) {
+    if constexpr (std::is_convertible_v<const T&, std::string_view>)
+        return std::string_view(part).size();
+    else
+        return 20;  // a number's digits, or a guess
+}
+
 // Joins anything streamable into one string, as a stream would write it.
 template <typename... Parts>
 std::string cat(const Parts&... parts) {
     std::string out;
+    out.reserve((size_t(0) + ... + part_size(parts)));
     (append_part(out, parts), ...);
     return out;
 }

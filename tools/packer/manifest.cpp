@@ -40,6 +40,12 @@ struct Line {
 struct Parser {
     Manifest manifest;
     Faults& faults;
+    // A title's characters, each with its column; one buffer for every title.
+    struct Char {
+        char32_t c;
+        int column;
+    };
+    std::vector<Char> chars;
 
     void fault(const Line& l, std::string_view message) {
         faults.at(manifest.file, l.number, message);
@@ -74,12 +80,7 @@ struct Parser {
             return std::nullopt;
         }
         const size_t open = l.pos++;
-        struct Char {
-            char32_t c;
-            int column;
-        };
-        std::vector<Char> chars;
-        chars.reserve(l.text.size() - l.pos);
+        chars.clear();
         bool closed = false;
         while (!l.at_end()) {
             char32_t c = l.text[l.pos];
@@ -103,9 +104,6 @@ struct Parser {
             fault(l, "the title has no closing quote");
             return std::nullopt;
         }
-        const std::string written =
-            utf8::from_utf32(std::u32string_view(l.text).substr(open, l.pos - open));
-
         std::vector<uint8_t> bytes;
         bytes.reserve(chars.size());
         for (const Char& ch : chars) {
@@ -123,6 +121,8 @@ struct Parser {
         if (chars.empty()) {
             fault(l, "the title is empty; a blank line has the title \" \"");
         } else if (chars.size() > title_max_chars) {
+            const std::string written =
+                utf8::from_utf32(std::u32string_view(l.text).substr(open, l.pos - open));
             fault(l, cat("title ", written, " has ", chars.size(), " characters; at most ",
                          title_max_chars));
         }
@@ -161,7 +161,8 @@ struct Parser {
         l.skip_blanks();
         if (l.at_end() || l.text[l.pos] == '#') return;
         const int column = l.column();
-        const std::string keyword = utf8::from_utf32(l.word());
+        const std::string word = utf8::from_utf32(l.word());
+        const std::string_view keyword = word;  // compares the lengths first
         if (keyword == "background") return file_statement(l, keyword, manifest.background);
         if (keyword == "opening") return file_statement(l, keyword, manifest.opening);
         if (keyword == "credits") return file_statement(l, keyword, manifest.credits);
@@ -169,6 +170,7 @@ struct Parser {
         if (keyword == "section") {
             expect_end(l, "section");
             manifest.sections.push_back({l.number, {}});
+            manifest.sections.back().entries.reserve(entries_per_section);
             if (manifest.sections.size() == sections_per_issue + 1)
                 fault(l, cat("a section too many; an issue has exactly ", sections_per_issue));
             return;
@@ -179,7 +181,7 @@ struct Parser {
         if (keyword == "inert") return entry(l, keyword, EntryKind::Inert);
         if (keyword == "empty") return entry(l, keyword, EntryKind::Empty);
 
-        std::string lower = keyword;
+        std::string lower = word;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
         const auto among = [&](std::initializer_list<std::string_view> words) {
@@ -222,9 +224,10 @@ struct Parser {
 }  // namespace
 
 Manifest parse_manifest(std::string_view text, std::string_view file, Faults& faults) {
-    Parser p{{}, faults};
+    Parser p{{}, faults, {}};
     p.manifest.file = file;
     int number = 0;
+    Line line;  // one buffer for every line
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
@@ -233,10 +236,15 @@ Manifest parse_manifest(std::string_view text, std::string_view file, Faults& fa
         ++number;
         if (raw.ends_with('\r')) raw.remove_suffix(1);
 
-        Line line;
+        line.text.clear();
+        line.pos = 0;
         line.number = number;
-        line.text.reserve(raw.size());  // a character is at least a byte
+        line.had_bad_bytes = false;
         for (size_t pos = 0; pos < raw.size();) {
+            if (uint8_t(raw[pos]) < 0x80) {
+                line.text += char32_t(raw[pos++]);
+                continue;
+            }
             const size_t at = pos;
             if (std::optional<char32_t> c = utf8::decode(raw, pos)) {
                 line.text += *c;

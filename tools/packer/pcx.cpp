@@ -87,8 +87,7 @@ double luminance(const std::array<int, 3>& rgb) {
     return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
 }
 
-double contrast_ratio(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-    const double la = luminance(a), lb = luminance(b);
+double contrast_ratio(double la, double lb) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
@@ -139,15 +138,16 @@ void check_menu_colours(const std::vector<uint8_t>& background, std::string_view
         faults.in(where, cat("colour 0 is ", rgb_of(palette, 0), "; it must be black"));
 
     const std::vector<uint8_t> pixels = background_pixels(background);
+    std::array<double, 256> luminances;
+    for (int i = 0; i < 256; ++i) luminances[size_t(i)] = luminance(shown_colour(palette, i));
     for (const TextArea& area : text_areas()) {
         std::array<size_t, 256> count{};
         for (const Rect& r : area.rects)
             for (int y = r.y0; y <= r.y1; ++y)
                 for (int x = r.x0; x <= r.x1; ++x) ++count[pixels[size_t(y) * 640 + size_t(x)]];
-        const std::array<int, 3> text = shown_colour(palette, area.colour);
         std::array<double, 256> ratio;
-        for (int i = 0; i < 256; ++i)
-            ratio[size_t(i)] = contrast_ratio(text, shown_colour(palette, i));
+        for (size_t i = 0; i < 256; ++i)
+            ratio[i] = contrast_ratio(luminances[size_t(area.colour)], luminances[i]);
 
         const size_t total = std::accumulate(count.begin(), count.end(), size_t(0));
         size_t readable = 0;

@@ -126,9 +126,11 @@ std::string generate_source(const Issue& issue) {
     for (size_t i = 0; i < issue.background.size(); i += 16) {
         out += "   ";
         for (size_t j = i; j < std::min(i + 16, issue.background.size()); ++j) {
-            char b[8];
-            std::snprintf(b, sizeof b, " 0x%02X,", issue.background[j]);
-            out += b;
+            // Not snprintf: the background is tens of thousands of bytes.
+            static constexpr char digits[] = "0123456789ABCDEF";
+            const uint8_t b = issue.background[j];
+            const char text[] = {' ', '0', 'x', digits[b >> 4], digits[b & 15], ','};
+            out.append(text, sizeof text);
         }
         out += '\n';
     }
