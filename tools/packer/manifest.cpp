@@ -1,7 +1,9 @@
 #include "packer/manifest.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "codec/cp437.h"
 #include "codec/utf8.h"
@@ -161,13 +163,26 @@ struct Parser {
         l.skip_blanks();
         if (l.at_end() || l.text[l.pos] == '#') return;
         const int column = l.column();
-        const std::string word = utf8::from_utf32(l.word());
-        const std::string_view keyword = word;  // compares the lengths first
-        if (keyword == "background") return file_statement(l, keyword, manifest.background);
-        if (keyword == "opening") return file_statement(l, keyword, manifest.opening);
-        if (keyword == "credits") return file_statement(l, keyword, manifest.credits);
-        if (keyword == "module") return file_statement(l, keyword, manifest.module);
-        if (keyword == "section") {
+        static constexpr std::pair<std::string_view, FileStatement Manifest::*> files[] = {
+            {"background", &Manifest::background},
+            {"opening", &Manifest::opening},
+            {"credits", &Manifest::credits},
+            {"module", &Manifest::module}};
+        static constexpr std::pair<std::string_view, EntryKind> entries[] = {
+            {"text", EntryKind::Text},
+            {"article", EntryKind::Article},
+            {"picture", EntryKind::Picture},
+            {"inert", EntryKind::Inert},
+            {"empty", EntryKind::Empty}};
+        // Matched as it stands, before anything is converted: nearly every line is one of them.
+        const std::u32string_view word = l.word();
+        const auto is = [&](std::string_view keyword) {
+            return std::equal(word.begin(), word.end(), keyword.begin(), keyword.end(),
+                              [](char32_t a, char b) { return a == char32_t(b); });
+        };
+        for (const auto& [keyword, slot] : files)
+            if (is(keyword)) return file_statement(l, keyword, manifest.*slot);
+        if (is("section")) {
             expect_end(l, "section");
             manifest.sections.push_back({l.number, {}});
             manifest.sections.back().entries.reserve(entries_per_section);
@@ -175,21 +190,19 @@ struct Parser {
                 fault(l, cat("a section too many; an issue has exactly ", sections_per_issue));
             return;
         }
-        if (keyword == "text") return entry(l, keyword, EntryKind::Text);
-        if (keyword == "article") return entry(l, keyword, EntryKind::Article);
-        if (keyword == "picture") return entry(l, keyword, EntryKind::Picture);
-        if (keyword == "inert") return entry(l, keyword, EntryKind::Inert);
-        if (keyword == "empty") return entry(l, keyword, EntryKind::Empty);
+        for (const auto& [keyword, kind] : entries)
+            if (is(keyword)) return entry(l, keyword, kind);
 
-        std::string lower = word;
+        const std::string keyword = utf8::from_utf32(word);
+        std::string lower = keyword;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-        const auto among = [&](std::initializer_list<std::string_view> words) {
-            return std::find(words.begin(), words.end(), lower) != words.end();
+        const auto among = [&](const auto& keywords) {
+            return std::any_of(std::begin(keywords), std::end(keywords),
+                               [&](const auto& k) { return k.first == lower; });
         };
-        const bool file_or_section =
-            among({"background", "opening", "credits", "module", "section"});
-        const bool entry = among({"text", "article", "picture", "inert", "empty"});
+        const bool file_or_section = among(files) || lower == "section";
+        const bool entry = among(entries);
         faults.at(manifest.file, l.number, column,
                   cat("unknown keyword '", keyword, "'",
                       file_or_section || entry ? " (keywords are lower case)" : ""));
@@ -236,26 +249,28 @@ Manifest parse_manifest(std::string_view text, std::string_view file, Faults& fa
         ++number;
         if (raw.ends_with('\r')) raw.remove_suffix(1);
 
-        line.text.clear();
+        line.text.resize(raw.size());  // a character is at least a byte
         line.pos = 0;
         line.number = number;
         line.had_bad_bytes = false;
+        size_t length = 0;
         for (size_t pos = 0; pos < raw.size();) {
             if (uint8_t(raw[pos]) < 0x80) {
-                line.text += char32_t(raw[pos++]);
+                line.text[length++] = char32_t(raw[pos++]);
                 continue;
             }
             const size_t at = pos;
             if (std::optional<char32_t> c = utf8::decode(raw, pos)) {
-                line.text += *c;
+                line.text[length++] = *c;
                 continue;
             }
             if (!line.had_bad_bytes)
                 faults.at(file, number,
                           cat("invalid UTF-8 (byte ", hex_byte(uint8_t(raw[at])), ")"));
             line.had_bad_bytes = true;
-            line.text += replacement;
+            line.text[length++] = replacement;
         }
+        line.text.resize(length);
         p.statement(line);
     }
     p.manifest.last_line = std::max(number, 1);
