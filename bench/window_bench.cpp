@@ -20,10 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-uint32_t channel(uint32_t rgb, int c) {
-    return (rgb >> (16 - 8 * c)) & 0xFF;
-}
-
 // Two processes that keep both cores busy while they live.
 class BusyCores {
   public:

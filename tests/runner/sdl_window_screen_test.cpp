@@ -17,10 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint32_t channel(uint32_t rgb, int c) {
-    return (rgb >> (16 - 8 * c)) & 0xFF;
-}
-
 // The screen of w x h scaled the sharp way: each pixel repeated the largest whole number of
 // times that fits, then the rest of the way with linear filtering between pixel centres.
 RgbImage sharp_scaled(const RgbImage& screen, int w, int h) {

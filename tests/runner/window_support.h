@@ -112,5 +112,10 @@ class Program {
 // Where the 4:3 picture sits in a window of w x h: the largest such rectangle, centred.
 Program::Geometry picture_in(int w, int h);
 
+// Red, green or blue (c = 0, 1, 2) of a pixel as the screen memory holds it, 0x00RRGGBB.
+inline uint32_t channel(uint32_t rgb, int c) {
+    return (rgb >> (16 - 8 * c)) & 0xFF;
+}
+
 // The pointer's sprite has an all-khaki row 9: (41, 41, 26) through the DAC.
 bool pointer_drawn_at(const RgbImage& shot, int x, int y);
